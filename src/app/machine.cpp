@@ -1,0 +1,21 @@
+#include "app/machine.h"
+
+#include "frame/frame.h"
+
+namespace tilvo::app {
+
+QtMachine::QtMachine()
+    : game(Ports{settings, resources, sound, screen, display, messages, pump}) {
+    tilvoInitAssets();
+}
+
+bool QtMachine::start() {
+    // The window exists before the start-up runs, as the game's load handler expects; it shows
+    // once the start-up makes it visible.
+    window = std::make_unique<ui::MainWindow>(game, pump);
+    pump.setSync([this] { window->sync(); });
+    pump.run([this] { frame::Form_Load(game); });
+    return !game.ended();
+}
+
+}  // namespace tilvo::app

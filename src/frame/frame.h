@@ -1,0 +1,50 @@
+// The machine frame: start-up and shutdown, the sound bank, the player profile store and the
+// operating-system services of the main window.
+#pragma once
+
+#include <string>
+
+#include "machine/game.h"
+
+namespace tilvo::frame {
+
+// Connects the main window's menus, buttons and timers to their handlers.
+void wire(Game& game);
+
+// --- Start-up and shutdown ---------------------------------------------------------------
+bool IsScreenFontSmall(Game& game);
+void Form_Load(Game& game);
+void Form_QueryUnload(Game& game);
+void mnuexit_Click(Game& game);
+
+// The caption of the large-fonts refusal and its eleven lines.
+extern const char* const kLargeFontsTitle;
+std::string largeFontsText();
+
+// --- Sound bank ----------------------------------------------------------------------------
+void loadSounds(Game& game);
+// Plays a sound once, only while sound is on.  A new sound cuts the one that plays.
+void playSound(Game& game, const SoundBuffer& sound);
+// Plays a sound over and over until the next sound or stop; only while sound is on.
+void loopSound(Game& game, const SoundBuffer& sound);
+// Ends the sound that plays, whether sound is on or off.
+void stopSound(Game& game);
+
+// --- Player profile store ------------------------------------------------------------------
+inline constexpr const char* kProfileApp = "sailing";
+inline constexpr const char* kNoticeApp = "tilvoslot";
+void saveprofile(Game& game);
+void loadprofile(Game& game, int slot);
+// Whether the one-time autoplay notice has been shown.
+bool autoplayNoticeShown(Game& game);
+void markAutoplayNoticeShown(Game& game);
+
+// --- Display mode --------------------------------------------------------------------------
+void changeresolution(Game& game, double width, double height);
+void restoreresolution(Game& game, int width = 0, int height = 0);
+
+// --- Displays ------------------------------------------------------------------------------
+// Writes the credit meter: PANELBANK as plain cents, Lblcredit as "$ " and dollars.
+void showCredit(Game& game);
+
+}  // namespace tilvo::frame

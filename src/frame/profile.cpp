@@ -1,0 +1,113 @@
+// The player profiles and the autoplay notice flag in the per-user settings store.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "frame/frame.h"
+
+namespace tilvo::frame {
+
+namespace {
+
+// The eleven profile values in the order they are always written and read.
+struct NumberKey {
+    const char* key;
+    Count Globals::*count;    // keys 1 to 5
+    Amount Globals::*amount;  // keys 6 to 10
+};
+
+constexpr NumberKey kNumbers[] = {
+    {"howmanyspins", &Globals::howmanyspins, nullptr},
+    {"soundonoff", &Globals::soundonoff, nullptr},
+    {"machinepay", &Globals::machinepay, nullptr},
+    {"winroll", &Globals::winroll, nullptr},
+    {"reelspeed", &Globals::reelspeed, nullptr},
+    {"amountinvested", nullptr, &Globals::amountinvested},
+    {"wager", nullptr, &Globals::wager},
+    {"total", nullptr, &Globals::total},
+    {"bank", nullptr, &Globals::bank},
+    {"games", nullptr, &Globals::games},
+};
+constexpr const char* kNameKey = "currentplayer";
+
+std::string_view trimmed(std::string_view text) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A whole number as the game writes it (an optional sign and digits; blanks around it are
+// allowed).  Anything else, including fractions, is not a number here.
+std::optional<std::int64_t> parseWhole(std::string_view text) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string lowercase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string profileSection(const std::string& slot) {
+    // Only "1" to "6" name a slot; any other text falls back to the bare section.
+    if (slot.size() == 1 && slot[0] >= '1' && slot[0] <= '6') return "player" + slot;
+    return "player";
+}
+
+}  // namespace
+
+void saveprofile(Game& game) {
+    auto& store = game.ports.settings;
+    const std::string section = profileSection(game.g.playerslot);
+    for (const auto& k : kNumbers) {
+        const std::int64_t value = k.count != nullptr ? std::int64_t{(game.g.*k.count).value()}
+                                                      : std::int64_t{(game.g.*k.amount).value()};
+        store.write(kProfileApp, section, k.key, std::to_string(value));
+    }
+    store.write(kProfileApp, section, kNameKey, game.g.currentplayer);
+    store.flush();
+}
+
+void loadprofile(Game& game, int slot) {
+    auto& store = game.ports.settings;
+    const std::string section = "player" + std::to_string(slot);
+    for (const auto& k : kNumbers) {
+        // A value that is missing, not a number or out of range leaves its global alone.
+        const auto value = parseWhole(store.read(kProfileApp, section, k.key));
+        if (!value) continue;
+        if (k.count != nullptr) {
+            (game.g.*k.count).set(*value);
+        } else {
+            (game.g.*k.amount).set(*value);
+        }
+    }
+    game.g.currentplayer = store.read(kProfileApp, section, kNameKey);
+}
+
+bool autoplayNoticeShown(Game& game) {
+    const std::string text = game.ports.settings.read(kNoticeApp, "bins", "autoplay");
+    const std::string word = lowercase(trimmed(text));
+    if (word == "true") return true;
+    if (word == "false") return false;
+    // Any number other than 0 reads as true; text that is neither fails, which counts as not
+    // shown.
+    const auto number = parseWhole(word);
+    return number && *number != 0;
+}
+
+void markAutoplayNoticeShown(Game& game) {
+    game.ports.settings.write(kNoticeApp, "bins", "autoplay", "True");
+    game.ports.settings.flush();
+}
+
+}  // namespace tilvo::frame

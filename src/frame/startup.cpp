@@ -1,0 +1,134 @@
+// Start-up and shutdown of the main window.
+#include <cmath>
+#include <limits>
+
+#include "frame/frame.h"
+
+namespace tilvo::frame {
+
+const char* const kLargeFontsTitle = "               LARGE FONTS BEING USED !!!";
+
+std::string largeFontsText() {
+    static constexpr const char* kLines[] = {
+        "You are still using Large Fonts!!,This Game Will Not Run Correctly.",
+        "There is no facility in this software to change them.",
+        "To Change Manually :-",
+        "Right Click On DeskTop",
+        "Select Properties",
+        "Select Settings",
+        "Click Advanced Button",
+        "Select SMALL Fonts (or 96 DPI)",
+        "A Re-Boot Is Then Required",
+        "",
+        "To Change Back After Do The Reverse :-",
+    };
+    std::string text;
+    for (const char* line : kLines) {
+        text += line;
+        text += '\r';
+    }
+    return text;
+}
+
+bool IsScreenFontSmall(Game& game) {
+    game.g.screendpi.set(game.ports.screen.horizontalDpi());
+    return game.g.screendpi == 96;
+}
+
+void showCredit(Game& game) {
+    const std::int32_t bank = game.g.bank;
+    game.tilvo.PANELBANK.caption = std::to_string(bank);
+    game.tilvo.Lblcredit.caption = dollarText(bank);
+}
+
+void Form_Load(Game& game) {
+    auto& g = game.g;
+    auto& f = game.f;
+    auto& window = game.tilvo.window;
+    window.loaded = true;
+
+    IsScreenFontSmall(game);
+    if (g.screendpi != 96) {
+        // The layout is drawn for 96 dots per inch; at any other setting the game refuses to
+        // run rather than show a broken machine.
+        game.ports.messages.show(kLargeFontsTitle, largeFontsText(), MessageIcon::Information,
+                                 MessageButtons::Ok);
+        game.endProgram();
+    }
+    window.left = 0;
+    window.top = 0;
+    window.visible = true;
+    loadSounds(game);
+    g.playerslot = "1";
+    f.coinbet = 1;
+    f.linecost = 25;
+    loadprofile(game, 1);
+    window.caption = "Current Player       ";
+    window.caption.append(g.currentplayer);
+    showCredit(game);
+    g.mousePointer = Pointer::Default;
+    if (g.machinepay == 0) g.machinepay = 5;
+    if (g.reelspeed < 1) g.reelspeed = 1;
+    if (g.soundonoff == kTrue) playSound(game, f.sounds.sndwin15);
+    window.left = 0;
+    window.top = 0;
+    window.focus = &game.tilvo.play[1];
+}
+
+namespace {
+
+// Unloading the main window raises its close request, unless that request is what is
+// unloading it.
+void unloadTilvo(Game& game) {
+    auto& window = game.tilvo.window;
+    if (!window.closing) Form_QueryUnload(game);
+    window.visible = false;
+    window.loaded = false;
+}
+
+void shutdown(Game& game) {
+    if (game.g.soundonoff == kTrue) playSound(game, game.g.sndclick);
+    saveprofile(game);
+    restoreresolution(game);
+    unloadTilvo(game);
+    game.endProgram();
+}
+
+}  // namespace
+
+void Form_QueryUnload(Game& game) {
+    game.tilvo.window.closing = true;
+    shutdown(game);
+}
+
+void mnuexit_Click(Game& game) { shutdown(game); }
+
+void changeresolution(Game& game, double width, double height) {
+    auto nearest = [](double v) {
+        // A size that does not fit a 32-bit integer is a failing statement: it becomes no
+        // change at all.
+        const double r = std::nearbyint(v);
+        return std::isfinite(r) && r >= 0 && r <= std::numeric_limits<std::int32_t>::max()
+                   ? static_cast<int>(r)
+                   : -1;
+    };
+    const int w = nearest(width);
+    const int h = nearest(height);
+    if (w < 0 || h < 0) return;
+    game.ports.display.change(w, h);
+}
+
+void restoreresolution(Game& game, int width, int height) {
+    if (width == 0 && height == 0) {
+        game.ports.display.restoreDefault();
+    } else {
+        game.ports.display.change(width, height);
+    }
+}
+
+void wire(Game& game) {
+    auto& t = game.tilvo;
+    t.mnuexit.onClick = [&game] { mnuexit_Click(game); };
+}
+
+}  // namespace tilvo::frame

@@ -1,0 +1,92 @@
+// The controls of the game's windows as plain data.  The views draw exactly this; handlers and
+// tests read and change it.  Positions and sizes are in twips (15 to a pixel).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tilvo {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Colours as the game stores them: red + 256 x green + 65536 x blue.
+using Colour = std::uint32_t;
+constexpr Colour rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return r + 256 * g + 65536 * b;
+}
+inline constexpr Colour kWhite = rgb(255, 255, 255);
+inline constexpr Colour kBlack = rgb(0, 0, 0);
+inline constexpr Colour kYellow = rgb(255, 255, 0);
+inline constexpr Colour kRed = rgb(255, 0, 0);
+
+struct Font {
+    std::string family = "MS Sans Serif";
+    double points = 8.25;
+    bool bold = true;
+    bool italic = false;
+};
+
+enum class ControlKind {
+    Button,   // a picture button: the face is a picture, a click runs its handler
+    Label,    // text
+    Panel,    // text on a coloured panel
+    Picture,  // a picture box or image
+    Cover,    // a rectangle drawn over a reel cell
+    Reel,     // a reel window with its strip picture inside
+};
+
+struct Control {
+    std::string name;
+    ControlKind kind = ControlKind::Label;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool autoSize = false;  // a label that sizes itself to its caption
+    bool visible = true;
+    bool enabled = true;
+    std::string caption;
+    std::string tooltip;
+    std::string picture;  // an asset id; empty for none
+    Colour foreColour = kWhite;
+    Colour backColour = kBlack;
+    bool transparent = true;  // labels let the background show through
+    Font font;
+    int pictureTop = 0;  // a reel window: the Top of the strip picture inside it, in twips
+
+    // The click handler.  Pressing by program calls it whatever the state of the control;
+    // only the player's clicks need the control visible and enabled.
+    std::function<void()> onClick;
+
+    void press() const {
+        if (onClick) onClick();
+    }
+    bool acceptsPlayerClick() const { return visible && enabled; }
+};
+
+struct MenuEntry {
+    std::string name;
+    std::string caption;
+    bool enabled = true;
+    std::function<void()> onClick;
+};
+
+enum class Pointer { Default, Hourglass };
+
+// A top-level window of the game.
+struct Window {
+    std::string caption;
+    int left = 0;
+    int top = 0;
+    int clientWidth = 0;   // twips
+    int clientHeight = 0;  // twips
+    bool loaded = false;
+    bool visible = false;
+    bool enabled = true;
+    bool keyPreview = false;
+    bool closing = false;  // its close request is running
+    const Control* focus = nullptr;
+};
+
+}  // namespace tilvo

@@ -1,0 +1,52 @@
+#include "machine/game.h"
+
+#include "frame/frame.h"
+
+namespace tilvo {
+
+Game::Game(Ports p) : ports(p) {
+    createTilvo(tilvo);
+    for (Timer* timer : tilvo.timers()) timer->attach(&ports.pump);
+    ports.pump.setDispatcher(this);
+    frame::wire(*this);
+}
+
+void Game::dispatch(const std::function<void()>& handler) {
+    if (ended_ || !handler) return;
+    try {
+        handler();
+    } catch (const ProgramEnded&) {
+        // The program has ended; the event loop is told by endProgram().
+    }
+}
+
+void Game::playerClick(const Control& control) {
+    if (!tilvo.window.enabled || !control.acceptsPlayerClick()) return;
+    dispatch(control.onClick);
+}
+
+void Game::playerMenu(const MenuEntry& entry) {
+    if (!tilvo.window.enabled || !entry.enabled) return;
+    dispatch(entry.onClick);
+}
+
+void Game::doEvents() {
+    ports.pump.doEvents();
+    if (ended_) throw ProgramEnded{};
+}
+
+void Game::sleep(int ms) {
+    ports.pump.sleep(ms);
+    if (ended_) throw ProgramEnded{};
+}
+
+void Game::endProgram() {
+    if (!ended_) {
+        ended_ = true;
+        for (Timer* timer : tilvo.timers()) timer->setEnabled(false);
+        ports.pump.quit();
+    }
+    throw ProgramEnded{};
+}
+
+}  // namespace tilvo

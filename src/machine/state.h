@@ -1,0 +1,141 @@
+// The one shared state of the machine: the globals every window uses, the fields of the main
+// window and the state of its controls and timers.  Handlers change it in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/controls.h"
+#include "machine/numbers.h"
+#include "machine/timer.h"
+
+namespace tilvo {
+
+using SoundBuffer = std::vector<std::uint8_t>;
+
+// The machine globals: credit, statistics, settings and the current player.
+struct Globals {
+    Amount bank;            // the credit, in cents
+    Amount amountinvested;  // cents put in through the credit buttons
+    Amount games;           // paid spins played
+    Amount wager;           // cents staked
+    Amount total;           // cents won
+    Count howmanyspins;     // free-spin features won
+    Count machinepay;       // payout level: 5, 3 or 2
+    Count reelspeed;        // 1, 2, 4, 8 or 10; 1 is fastest
+    Count winroll;          // win counter on (1) or off (0)
+    Count soundonoff;       // sound on (-1) or off (0)
+    std::string playerslot;     // "1" to "6"
+    std::string currentplayer;  // empty for a vacant slot
+    Amount screendpi;
+    SoundBuffer sndclick;
+    Pointer mousePointer = Pointer::Default;
+};
+
+// One record of the symbol grid: elements 1-15 by cell, 16 the sum, 17 the paid flag.
+using SymbolCells = std::array<Fixed4, 18>;
+
+inline constexpr int kSymbols = 10;
+inline constexpr int kCells = 15;
+inline constexpr int kReels = 5;
+
+// The sound bank's buffers that belong to the main window (the click is a global).
+struct SoundBank {
+    SoundBuffer sndwin15, sndwin100, sndwin150, sndwin700, sndwin600, sndwin60, sndwin300,
+        sndwin900, sndwin1500, sndwin200, sndwin400, sndbigwin, sndwin1200, sndreelstop,
+        sndfeature, sndscatter1, sndscatter2, sndscatter3, sndscatter4, sndscatter5, sndnomoney,
+        sndfreespins;
+};
+
+// The fields of the main window.
+struct TilvoFields {
+    Count coinbet;
+    Count linecost;
+    Amount spinwin;
+    Amount featurewin;
+    Amount takenwin;
+    Amount atrisk;
+    Amount countedwin;
+    Count countstep;
+    Amount scatterwin;
+    Count scattercount;
+    Count ticks;
+    Count autospindelay;
+    Count autoplaymode;
+    Count keycount;
+    Count freespinmode;
+    Count freespinsready;
+    Count freespinsawarded;
+    Count freespinsplayed;
+    Count raceprize;
+    Count historycount;
+    std::array<Count, kReels + 1> reelstop{};  // by reel 1..5
+    std::array<Amount, kReels + 1> reeltop{};  // by reel 1..5, twips
+    std::array<Count, 16> wildcell{};          // by cell 1..15
+    std::array<Count, 16> scattercell{};       // by reel 1..5
+    std::array<SymbolCells, kSymbols> cells{}; // by symbol id
+    SoundBank sounds;
+};
+
+// The main window's controls and timers.
+struct TilvoControls {
+    Window window;
+
+    MenuEntry mnuabout{"mnuabout", "&About", true, {}};
+    MenuEntry mnuptble{"mnuptble", "&Paytable", true, {}};
+    MenuEntry mnuplayer{"mnuplayer", "&Options", true, {}};
+    MenuEntry mnuexit{"mnuexit", "&Exit", true, {}};
+
+    std::array<Control, 6> payline;  // 1..5
+    std::array<Control, 6> play;     // 1..5
+    Control COINSIN;
+    Control cmdfastmoney;
+    Control autoplayon;
+    Control autoplayoff;
+    Control doublebutton;
+    Control takewin;
+    Control pannomoney;
+    Control PANELBANK;
+    Control LABWIN;
+    Control LABLAST;
+    Control Lblcredit;
+    Control lblwin;
+    Control lbllast;
+    Control lblcurrentwin;
+    Control spinsleft;
+    Control picthiswin;
+    Control piclastbet;
+    std::array<Control, kReels + 1> reel;        // the reel windows Picture1..5, 1..5
+    std::array<Control, kCells + 1> flasher;     // the cell overlays, by cell 1..15
+    std::array<Control, kCells + 1> Shape;       // the row covers, cells 4,6,7,9,10,12,13,15
+    Control pandouble;                           // the gamble panel
+    Control pictrace;                            // the race course
+
+    Timer tmrtick{"tmrtick", 100};
+    Timer tmrautospin{"tmrautospin", 500};
+    Timer Timerrespin{"Timerrespin", 2000};
+    Timer Timerflash{"Timerflash", 100};
+    Timer timerballflash{"timerballflash", 100};
+    Timer Timerscatter{"Timerscatter", 200};
+    Timer Timerwincounter{"Timerwincounter", 100};
+    Timer tmrhavespin{"tmrhavespin", 100};
+    Timer tmrcounter{"tmrcounter", 50};
+    Timer tmrrace{"tmrrace", 100};
+    Timer tmrflashfreespins{"tmrflashfreespins", 100};
+
+    std::array<Timer*, 11> timers() {
+        return {&tmrtick,    &tmrautospin, &Timerrespin,     &Timerflash,
+                &timerballflash, &Timerscatter, &Timerwincounter, &tmrhavespin,
+                &tmrcounter, &tmrrace,     &tmrflashfreespins};
+    }
+
+    // Every control that the main window draws, in drawing order (later ones lie on top).
+    std::vector<Control*> drawOrder();
+};
+
+// Lays out the main window as it is when first created.
+void createTilvo(TilvoControls& tilvo);
+
+}  // namespace tilvo

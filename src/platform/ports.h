@@ -1,0 +1,99 @@
+// The game's view of the operating system: small interfaces that the real Qt layer and the
+// test fakes implement.  Nothing in the game core talks to the system any other way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/timer.h"
+
+namespace tilvo {
+
+// The per-user settings store: text values by application, section and key.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // A value that does not exist reads as the empty text.
+    virtual std::string read(const std::string& app, const std::string& section,
+                             const std::string& key) = 0;
+    virtual void write(const std::string& app, const std::string& section,
+                       const std::string& key, const std::string& value) = 0;
+    // Puts every write so far on disk; false when that failed.
+    virtual bool flush() = 0;
+};
+
+// The bytes of the program's named sound resources.
+class Resources {
+public:
+    virtual ~Resources() = default;
+    // Empty when there is no such resource.
+    virtual std::vector<std::uint8_t> wave(const std::string& name) = 0;
+};
+
+// The audio back end: one sound at a time, each new one cutting the one that plays.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    // Plays a complete RIFF WAVE image asynchronously.  The bytes stay alive and unchanged for
+    // the life of the program.  An image the device cannot play plays nothing.
+    virtual void play(const std::vector<std::uint8_t>& image, bool loop) = 0;
+    virtual void stop() = 0;
+};
+
+// The screen the game runs on.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // The desktop's effective horizontal dots per inch.
+    virtual int horizontalDpi() = 0;
+};
+
+// The display mode: a temporary switch to a size, and back to the default.
+class DisplayMode {
+public:
+    virtual ~DisplayMode() = default;
+    virtual void change(int widthPx, int heightPx) = 0;
+    // A size of 0 x 0 asks for the default mode.
+    virtual void restoreDefault() = 0;
+};
+
+enum class MessageIcon { None, Information, Critical };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a modal message and returns the button the player pressed.
+    virtual MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
+                               MessageButtons buttons) = 0;
+};
+
+// Runs a handler that the event loop starts; the game catches the end of the program there.
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+    virtual void dispatch(const std::function<void()>& handler) = 0;
+};
+
+// Time and pending events.  The game runs on one thread: a long handler either pumps pending
+// events (timer ticks, clicks, keys) or sleeps with nothing handled.
+class EventPump : public TimerHost {
+public:
+    // Runs what is due now (timer ticks, queued clicks and keys), then returns.
+    virtual void doEvents() = 0;
+    // Lets ms pass with nothing handled; the windows show the current state first.
+    virtual void sleep(int ms) = 0;
+    // Milliseconds on a clock that never goes back.
+    virtual std::int64_t now() = 0;
+    // The wall clock in whole seconds, for the waits the game measures in seconds.
+    virtual std::int64_t wallSeconds() = 0;
+    // The program ends: no further event is delivered.
+    virtual void quit() = 0;
+    // Timer ticks and queued input are handed to this, which runs them.
+    virtual void setDispatcher(Dispatcher* dispatcher) = 0;
+};
+
+}  // namespace tilvo

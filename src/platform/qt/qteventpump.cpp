@@ -1,0 +1,65 @@
+#include "platform/qt/qteventpump.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+
+namespace tilvo::qt {
+
+QtEventPump::QtEventPump() { clock_.start(); }
+
+void QtEventPump::run(const std::function<void()>& handler) {
+    if (quitting_) return;
+    if (dispatcher_ != nullptr) {
+        dispatcher_->dispatch(handler);
+    } else if (handler) {
+        handler();
+    }
+    syncViews();
+}
+
+void QtEventPump::doEvents() {
+    syncViews();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtEventPump::sleep(int ms) {
+    syncViews();
+    // Paint what the game shows now, then let the time pass with nothing handled.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) w->repaint();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::int64_t QtEventPump::now() { return clock_.elapsed(); }
+
+std::int64_t QtEventPump::wallSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+
+void QtEventPump::quit() {
+    quitting_ = true;
+    for (auto& [timer, qtimer] : timers_) qtimer->stop();
+    QCoreApplication::exit(0);
+}
+
+void QtEventPump::timerChanged(Timer& timer) {
+    auto& slot = timers_[&timer];
+    if (!slot) {
+        slot = std::make_unique<QTimer>();
+        slot->setTimerType(Qt::PreciseTimer);
+        QObject::connect(slot.get(), &QTimer::timeout, this, [this, t = &timer] {
+            // A tick that was already queued when its timer was switched off is dropped.
+            if (t->enabled()) run([t] { t->tick(); });
+        });
+    }
+    if (timer.enabled() && !quitting_) {
+        slot->start(timer.interval());
+    } else {
+        slot->stop();
+    }
+}
+
+}  // namespace tilvo::qt

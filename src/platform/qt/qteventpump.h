@@ -1,0 +1,46 @@
+// The event pump on Qt's event loop: timers are QTimers, pending events are Qt's.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/ports.h"
+
+namespace tilvo::qt {
+
+class QtEventPump final : public QObject, public EventPump {
+    Q_OBJECT
+public:
+    QtEventPump();
+
+    // Brings the windows up to date with the game state; called at every point where the game
+    // lets events run or time pass, and after every handler.
+    void setSync(std::function<void()> sync) { sync_ = std::move(sync); }
+    void syncViews() {
+        if (sync_) sync_();
+    }
+
+    void doEvents() override;
+    void sleep(int ms) override;
+    std::int64_t now() override;
+    std::int64_t wallSeconds() override;
+    void quit() override;
+    void setDispatcher(Dispatcher* dispatcher) override { dispatcher_ = dispatcher; }
+    void timerChanged(Timer& timer) override;
+
+    // Runs a handler from the event loop and redraws the windows after it.
+    void run(const std::function<void()>& handler);
+
+private:
+    std::map<Timer*, std::unique_ptr<QTimer>> timers_;
+    std::function<void()> sync_;
+    Dispatcher* dispatcher_ = nullptr;
+    QElapsedTimer clock_;
+    bool quitting_ = false;
+};
+
+}  // namespace tilvo::qt

@@ -1,0 +1,92 @@
+#include "platform/qt/qtports.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QScreen>
+#include <cmath>
+#include <cstdio>
+
+namespace tilvo::qt {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+QSettings& QtSettingsStore::settingsFor(const std::string& app) {
+    for (auto& [name, settings] : files_) {
+        if (name == app) return *settings;
+    }
+    files_.emplace_back(app, std::make_unique<QSettings>(QSettings::NativeFormat,
+                                                         QSettings::UserScope, kVendor, q(app)));
+    return *files_.back().second;
+}
+
+QString QtSettingsStore::fileName(const std::string& app) { return settingsFor(app).fileName(); }
+
+std::string QtSettingsStore::read(const std::string& app, const std::string& section,
+                                  const std::string& key) {
+    const QVariant value = settingsFor(app).value(q(section) + '/' + q(key));
+    return value.isValid() ? value.toString().toStdString() : std::string{};
+}
+
+void QtSettingsStore::write(const std::string& app, const std::string& section,
+                            const std::string& key, const std::string& value) {
+    settingsFor(app).setValue(q(section) + '/' + q(key), q(value));
+}
+
+bool QtSettingsStore::flush() {
+    bool ok = true;
+    for (auto& [name, settings] : files_) {
+        settings->sync();
+        if (settings->status() != QSettings::NoError) {
+            // The game shows nothing, but the player can find out why progress is not kept.
+            std::fprintf(stderr, "slots-tilvo: could not save settings to %s\n",
+                         qPrintable(settings->fileName()));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::vector<std::uint8_t> QtResources::wave(const std::string& name) {
+    QFile file(":/wave/" + q(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+int QtScreen::horizontalDpi() {
+    // Qt scales the whole interface, so the logical DPI it reports stays near 96; the desktop's
+    // own setting is that times the scale factor.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return 96;
+    return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * screen->devicePixelRatio()));
+}
+
+void QtDisplayMode::change(int, int) {}
+void QtDisplayMode::restoreDefault() {}
+
+MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& text,
+                                   MessageIcon icon, MessageButtons buttons) {
+    QString body = q(text);
+    body.replace('\r', '\n');
+    QMessageBox box;
+    box.setWindowTitle(q(title));
+    box.setText(body);
+    switch (icon) {
+        case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    if (buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+}  // namespace tilvo::qt

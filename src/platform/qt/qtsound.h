@@ -1,0 +1,55 @@
+// The audio back end on Qt Multimedia: a WAVE image from memory, played through an audio sink.
+#pragma once
+
+#include <QAudioFormat>
+#include <QIODevice>
+#include <memory>
+#include <optional>
+
+#include "platform/ports.h"
+
+class QAudioSink;
+
+namespace tilvo::qt {
+
+// The PCM samples of a RIFF WAVE image and their format.
+struct WaveImage {
+    QAudioFormat format;
+    const std::uint8_t* samples = nullptr;
+    qint64 size = 0;
+};
+
+// Reads the header of a RIFF WAVE image; nothing when it is not 8- or 16-bit PCM.
+std::optional<WaveImage> parseWave(const std::vector<std::uint8_t>& image);
+
+// Hands the samples to the audio sink, from the start again when it loops.
+class SampleSource final : public QIODevice {
+    Q_OBJECT
+public:
+    SampleSource(const WaveImage& wave, bool loop);
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    WaveImage wave_;
+    bool loop_;
+    qint64 position_ = 0;
+};
+
+class QtSoundDevice final : public SoundDevice {
+public:
+    QtSoundDevice();
+    ~QtSoundDevice() override;
+    void play(const std::vector<std::uint8_t>& image, bool loop) override;
+    void stop() override;
+
+private:
+    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<SampleSource> source_;
+};
+
+}  // namespace tilvo::qt

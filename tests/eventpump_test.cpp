@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tilvo {
+namespace {
+
+// The virtual clock is what every timing rule of the game is tested against, so its own rules
+// are pinned down here.
+class VirtualClock : public ::testing::Test {
+protected:
+    test::FakeMachine m;
+    TilvoControls& t = m.game.tilvo;
+    std::vector<std::string> ticks;
+    void record(Timer& timer) {
+        timer.onTick = [this, &timer] {
+            ticks.push_back(timer.name() + "@" + std::to_string(m.pump.now()));
+        };
+    }
+};
+
+TEST_F(VirtualClock, TimersTickAtTheirIntervalsInTimeOrder) {
+    record(t.tmrcounter);   // 50 ms
+    record(t.Timerscatter); // 200 ms
+    t.Timerscatter.setEnabled(true);
+    t.tmrcounter.setEnabled(true);
+    m.pump.advance(200);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"tmrcounter@50", "tmrcounter@100",
+                                               "tmrcounter@150", "Timerscatter@200",
+                                               "tmrcounter@200"}));
+}
+
+TEST_F(VirtualClock, ASleepLetsTimePassWithoutTicksAndADisabledTimerStaysQuiet) {
+    record(t.tmrtick);
+    t.tmrtick.setEnabled(true);
+    m.pump.sleep(1000);
+    EXPECT_TRUE(ticks.empty());
+    m.pump.doEvents();  // what fell due during the sleep runs once
+    EXPECT_EQ(ticks.size(), 1u);
+    t.tmrtick.setEnabled(false);
+    m.pump.advance(1000);
+    EXPECT_EQ(ticks.size(), 1u);
+}
+
+TEST_F(VirtualClock, SwitchingATimerOnAgainRestartsItsInterval) {
+    record(t.Timerrespin);
+    t.Timerrespin.setEnabled(true);
+    m.pump.advance(1500);
+    t.Timerrespin.setEnabled(false);
+    t.Timerrespin.setEnabled(true);
+    m.pump.advance(1999);
+    EXPECT_TRUE(ticks.empty());
+    m.pump.advance(1);
+    EXPECT_EQ(ticks, std::vector<std::string>{"Timerrespin@3500"});
+}
+
+TEST_F(VirtualClock, ATimerDoesNotTickInsideItsOwnHandler) {
+    int depth = 0;
+    int maxDepth = 0;
+    t.tmrtick.onTick = [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        m.pump.sleep(500);
+        m.game.doEvents();
+        --depth;
+    };
+    t.tmrtick.setEnabled(true);
+    m.pump.advance(1000);
+    EXPECT_EQ(maxDepth, 1);
+}
+
+TEST_F(VirtualClock, QueuedInputIsDeliveredAtTheNextEventPoint) {
+    bool clicked = false;
+    m.pump.post([&] { clicked = true; });
+    EXPECT_FALSE(clicked);
+    m.game.doEvents();
+    EXPECT_TRUE(clicked);
+}
+
+TEST(PlayerInput, AClickReachesItsHandlerOnlyOnAVisibleEnabledControl) {
+    test::FakeMachine m;
+    int clicks = 0;
+    Control button;
+    button.onClick = [&] { ++clicks; };
+    m.game.playerClick(button);
+    button.enabled = false;
+    m.game.playerClick(button);
+    button.enabled = true;
+    button.visible = false;
+    m.game.playerClick(button);
+    button.visible = true;
+    m.game.tilvo.window.enabled = false;  // a side window is open
+    m.game.playerClick(button);
+    EXPECT_EQ(clicks, 1);
+
+    button.enabled = false;
+    button.press();  // a press by program works whatever the state
+    EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace tilvo

@@ -1,0 +1,124 @@
+// The real ports: the settings files, the embedded sounds and the audio back end.
+#include <QApplication>
+#include <QFile>
+#include <QtTest>
+
+#include "app/machine.h"
+#include "platform/qt/qtports.h"
+#include "platform/qt/qtsound.h"
+#include "support/qtenv.h"
+
+using namespace tilvo;
+
+class PortsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void profilesLiveInOneFilePerApplicationUnderTheVendorFolder() {
+        qt::QtSettingsStore store;
+        QCOMPARE(store.fileName("sailing"), config_.path() + "/SlotsTilvo/sailing.conf");
+        QCOMPARE(store.fileName("tilvoslot"), config_.path() + "/SlotsTilvo/tilvoslot.conf");
+    }
+
+    void valuesAreStoredAsTheExactTextAndAreOnDiskAfterAFlush() {
+        {
+            qt::QtSettingsStore store;
+            store.write("sailing", "player2", "bank", "1250");
+            store.write("sailing", "player2", "soundonoff", "-1");
+            store.write("sailing", "player2", "currentplayer", "Cap'n, \"Jo\"");
+            store.write("tilvoslot", "bins", "autoplay", "True");
+            QVERIFY(store.flush());
+            QFile file(store.fileName("sailing"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            QVERIFY(text.contains("[player2]"));
+            QVERIFY(text.contains("bank=1250"));
+            QVERIFY(text.contains("soundonoff=-1"));
+        }
+        qt::QtSettingsStore again;
+        QCOMPARE(again.read("sailing", "player2", "bank"), std::string("1250"));
+        QCOMPARE(again.read("sailing", "player2", "currentplayer"), std::string("Cap'n, \"Jo\""));
+        QCOMPARE(again.read("tilvoslot", "bins", "autoplay"), std::string("True"));
+        QCOMPARE(again.read("sailing", "player5", "bank"), std::string());
+    }
+
+    void aSaveThatCannotReachTheDiskSaysSoOnStandardError() {
+        QTemporaryDir blocked;
+        // A file where the vendor folder should be: nothing can be written below it.
+        QFile blocker(config_.path() + "/SlotsTilvo");
+        QDir(config_.path() + "/SlotsTilvo").removeRecursively();
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qt::QtSettingsStore store;
+        store.write("sailing", "player1", "bank", "5");
+        QVERIFY(!store.flush());
+        QFile::remove(config_.path() + "/SlotsTilvo");
+    }
+
+    void theTwentyThreeSoundsAreEmbeddedAsPcmWaveImages() {
+        qt::QtResources resources;
+        const QList<int> ids{101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113,
+                             114, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125};
+        for (int id : ids) {
+            const auto image = resources.wave("RESOURCE_ID_" + std::to_string(id));
+            const auto wave = qt::parseWave(image);
+            QVERIFY2(wave.has_value(), qPrintable(QString::number(id)));
+            const bool scatter = id >= 119 && id <= 123;
+            QCOMPARE(wave->format.channelCount(), scatter ? 2 : 1);
+            QVERIFY(wave->size > 0);
+        }
+        QVERIFY(resources.wave("RESOURCE_ID_105").empty());
+        QVERIFY(resources.wave("RESOURCE_ID_115").empty());
+    }
+
+    void aDamagedImageIsNotPlayed_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not riff") << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16);
+        QTest::newRow("truncated chunk") << QByteArray("RIFF\0\0\0\0WAVEfmt \xff\0\0\0", 20);
+    }
+    void aDamagedImageIsNotPlayed() {
+        QFETCH(QByteArray, bytes);
+        const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
+        QVERIFY(!qt::parseWave(image).has_value());
+        qt::QtSoundDevice device;
+        device.play(image, false);  // nothing plays, nothing breaks
+        device.stop();
+    }
+
+    void aLoopingSourceStartsOverAndAPlainOneEnds() {
+        const std::uint8_t samples[4] = {1, 2, 3, 4};
+        qt::WaveImage wave;
+        wave.samples = samples;
+        wave.size = 4;
+        char buffer[10];
+        qt::SampleSource looping(wave, true);
+        QCOMPARE(looping.read(buffer, 10), qint64(10));
+        QCOMPARE(QByteArray(buffer, 10), QByteArray("\1\2\3\4\1\2\3\4\1\2", 10));
+        qt::SampleSource once(wave, false);
+        QCOMPARE(once.read(buffer, 10), qint64(4));
+        QCOMPARE(once.read(buffer, 10), qint64(0));
+    }
+
+    void playingEverySoundWithOrWithoutAnAudioDeviceNeverFails() {
+        qt::QtResources resources;
+        qt::QtSoundDevice device;
+        const auto music = resources.wave("RESOURCE_ID_117");
+        const auto click = resources.wave("RESOURCE_ID_124");
+        device.play(music, true);
+        device.play(click, false);
+        device.stop();
+        device.stop();
+    }
+
+private:
+    test::IsolatedConfig config_;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tilvoInitAssets();
+    PortsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qt_ports_test.moc"

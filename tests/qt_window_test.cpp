@@ -1,0 +1,153 @@
+// The main window on Qt's offscreen platform: it builds from the control model, places every
+// control where the layout puts it, forwards the player's clicks and can be grabbed.
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QtTest>
+
+#include "app/machine.h"
+#include "frame/frame.h"
+#include "support/qtenv.h"
+#include "ui/controlwidgets.h"
+
+using tilvo::Control;
+using tilvo::ui::ControlWidget;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        // Every test starts from an empty store.
+        QDir(config_.path() + "/SlotsTilvo").removeRecursively();
+        machine_ = std::make_unique<tilvo::app::QtMachine>();
+        QVERIFY(machine_->start());
+    }
+    void cleanup() {
+        machine_.reset();
+    }
+
+    void theWindowIsTheFixedSizeMachineWithItsCaption() {
+        auto& w = *machine_->window;
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Current Player       "));
+        QCOMPARE(w.centralWidget()->size(), QSize(814, 602));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w.pos(), QPoint(0, 0));
+    }
+
+    void theMenuBarHasItsFourEntriesInOrder() {
+        QStringList captions;
+        for (QAction* action : machine_->window->menuBar()->actions()) captions << action->text();
+        QCOMPARE(captions, (QStringList{"&About", "&Paytable", "&Options", "&Exit"}));
+    }
+
+    void everyControlStandsAtItsPlaceWithItsTooltip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("payline(1)") << "payline(1)" << QRect(42, 470, 102, 42) << " Play 3 Lines" << true << true;
+        QTest::newRow("payline(5)") << "payline(5)" << QRect(450, 470, 102, 42) << "Play 243 Lines" << true << true;
+        QTest::newRow("play(1)") << "play(1)" << QRect(42, 511, 102, 42) << "Bet 1 Coin" << true << true;
+        QTest::newRow("play(4)") << "play(4)" << QRect(348, 511, 105, 42) << "Bet 10 Coins" << true << true;
+        QTest::newRow("play(5)") << "play(5)" << QRect(450, 511, 102, 42) << "Bet 20 Coins" << true << true;
+        QTest::newRow("COINSIN") << "COINSIN" << QRect(654, 511, 102, 42) << "Click For Credit" << true << true;
+        QTest::newRow("cmdfastmoney") << "cmdfastmoney" << QRect(552, 511, 102, 42) << "" << true << true;
+        QTest::newRow("autoplayon") << "autoplayon" << QRect(552, 470, 102, 42) << "" << true << true;
+        QTest::newRow("autoplayoff") << "autoplayoff" << QRect(552, 470, 102, 42) << "" << false << true;
+        QTest::newRow("doublebutton") << "doublebutton" << QRect(654, 470, 102, 42) << "Click to double or lose win" << true << false;
+        QTest::newRow("takewin") << "takewin" << QRect(302, 452, 202, 42) << "" << false << false;
+        QTest::newRow("pannomoney") << "pannomoney" << QRect(166, 200, 467, 33) << "" << false << true;
+        QTest::newRow("LABLAST") << "LABLAST" << QRect(462, 29, 72, 20) << "" << true << true;
+        QTest::newRow("Lblcredit") << "Lblcredit" << QRect(187, 16, 73, 20) << "" << true << true;
+        QTest::newRow("lblwin") << "lblwin" << QRect(362, 16, 57, 20) << "" << true << true;
+        QTest::newRow("lbllast") << "lbllast" << QRect(573, 16, 49, 17) << "" << true << true;
+        QTest::newRow("spinsleft") << "spinsleft" << QRect(124, 465, 659, 54) << "" << false << true;
+        QTest::newRow("Picture1") << "Picture1" << QRect(66, 68, 125, 375) << "" << true << true;
+        QTest::newRow("Picture5") << "Picture5" << QRect(610, 68, 125, 375) << "" << true << true;
+        QTest::newRow("Shape(4)") << "Shape(4)" << QRect(202, 68, 125, 125) << "" << false << true;
+        QTest::newRow("Shape(15)") << "Shape(15)" << QRect(610, 318, 125, 125) << "" << false << true;
+        QTest::newRow("flasher(8)") << "flasher(8)" << QRect(338, 193, 125, 125) << "" << false << true;
+    }
+    void everyControlStandsAtItsPlaceWithItsTooltip() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, tooltip);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        auto* widget = machine_->window->findChild<ControlWidget*>(name);
+        QVERIFY2(widget != nullptr, qPrintable(name));
+        QCOMPARE(widget->geometry(), place);
+        QCOMPARE(widget->toolTip(), tooltip);
+        QCOMPARE(widget->isVisible(), visible);
+        QCOMPARE(widget->isEnabled(), enabled);
+    }
+
+    void theCreditMeterShowsTheCreditInBothForms() {
+        auto* plain = machine_->window->findChild<ControlWidget*>("PANELBANK");
+        auto* dollars = machine_->window->findChild<ControlWidget*>("Lblcredit");
+        QCOMPARE(QString::fromStdString(plain->control().caption), QStringLiteral("0"));
+        QCOMPARE(QString::fromStdString(dollars->control().caption), QStringLiteral("$ 0"));
+        QCOMPARE(plain->pos(), QPoint(80, 29));
+        QVERIFY(plain->width() > 0);
+    }
+
+    void theNamedFontsResolveToInstalledLookAlikes() {
+        for (const char* family : {"Arial", "Times New Roman", "Comic Sans MS"}) {
+            const QFontInfo info{QFont(QString::fromLatin1(family))};
+            QVERIFY2(info.family() != QStringLiteral("DejaVu Sans"),
+                     qPrintable(QStringLiteral("%1 fell back to %2").arg(family, info.family())));
+        }
+    }
+
+    void aPlayerClickReachesTheHandlerOnlyOnAnEnabledButton() {
+        auto& t = machine_->game.tilvo;
+        int credit = 0;
+        int gamble = 0;
+        t.COINSIN.onClick = [&] { ++credit; };
+        t.doublebutton.onClick = [&] { ++gamble; };
+        auto* coins = machine_->window->findChild<ControlWidget*>("COINSIN");
+        auto* dbl = machine_->window->findChild<ControlWidget*>("doublebutton");
+        QTest::mouseClick(coins, Qt::LeftButton);
+        QTest::mouseClick(dbl, Qt::LeftButton);
+        QCOMPARE(credit, 1);
+        QCOMPARE(gamble, 0);
+    }
+
+    void theWindowCanBeGrabbedWithItsArt() {
+        const QPixmap shot = machine_->window->grab();
+        QCOMPARE(shot.size().width(), 814);
+        const QImage image = shot.toImage();
+        // The reels show their symbols: the reel window is not one flat colour.
+        const QImage reel = image.copy(QRect(66, 68 + image.height() - 602, 125, 375));
+        QSet<QRgb> colours;
+        for (int y = 0; y < reel.height(); y += 5)
+            for (int x = 0; x < reel.width(); x += 5) colours.insert(reel.pixel(x, y));
+        QVERIFY(colours.size() > 20);
+    }
+
+    void closingTheWindowSavesTheProfileToTheSettingsFile() {
+        machine_->game.g.bank = 1250;
+        machine_->game.g.currentplayer = "Ann";
+        machine_->window->close();
+        QVERIFY(machine_->game.ended());
+        QSettings saved(machine_->settings.fileName("sailing"), QSettings::IniFormat);
+        QCOMPARE(saved.value("player1/bank").toString(), QStringLiteral("1250"));
+        QCOMPARE(saved.value("player1/currentplayer").toString(), QStringLiteral("Ann"));
+        QCOMPARE(saved.value("player1/machinepay").toString(), QStringLiteral("5"));
+    }
+
+private:
+    tilvo::test::IsolatedConfig config_;
+    std::unique_ptr<tilvo::app::QtMachine> machine_;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "qt_window_test.moc"

@@ -1,0 +1,133 @@
+// Fake ports for the tests: a virtual clock, an in-memory settings store, a recording sound
+// device and scripted message boxes.  The whole machine runs on them headless.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "machine/game.h"
+
+namespace tilvo::test {
+
+// The event loop on a virtual clock: nothing happens until the test lets time pass.
+class FakeEventPump final : public EventPump {
+public:
+    void doEvents() override;
+    void sleep(int ms) override;
+    std::int64_t now() override { return now_; }
+    std::int64_t wallSeconds() override { return kEpoch + now_ / 1000; }
+    void quit() override { quitRequested = true; }
+    void setDispatcher(Dispatcher* dispatcher) override { dispatcher_ = dispatcher; }
+    void timerChanged(Timer& timer) override;
+
+    // Lets ms pass, firing due timer ticks in time order and delivering queued input.
+    void advance(std::int64_t ms);
+    // Queues input (a click, a key) for the next point where events are handled.
+    void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+
+    bool quitRequested = false;
+    std::int64_t sleptMs = 0;
+    int doEventsCalls = 0;
+
+private:
+    static constexpr std::int64_t kEpoch = 1'700'000'000;
+    void deliverQueued();
+    void fire(Timer& timer);
+    std::int64_t now_ = 0;
+    std::map<Timer*, std::int64_t> due_;
+    std::set<Timer*> running_;
+    std::deque<std::function<void()>> queue_;
+    Dispatcher* dispatcher_ = nullptr;
+};
+
+class FakeSettingsStore final : public SettingsStore {
+public:
+    using Key = std::tuple<std::string, std::string, std::string>;
+    struct Write {
+        std::string app, section, key, value;
+        bool operator==(const Write&) const = default;
+    };
+
+    std::string read(const std::string& app, const std::string& section,
+                     const std::string& key) override;
+    void write(const std::string& app, const std::string& section, const std::string& key,
+               const std::string& value) override;
+    bool flush() override;
+
+    std::map<Key, std::string> values;
+    std::vector<Write> writes;
+    int flushes = 0;
+    bool failFlush = false;
+};
+
+class FakeResources final : public Resources {
+public:
+    // Every name gets a small distinct image, unless listed as missing.
+    std::vector<std::uint8_t> wave(const std::string& name) override;
+    std::set<std::string> missing;
+    std::vector<std::string> requested;
+};
+
+class RecordingSound final : public SoundDevice {
+public:
+    struct Event {
+        enum Kind { Play, Loop, Stop } kind;
+        const std::vector<std::uint8_t>* image = nullptr;
+    };
+    void play(const std::vector<std::uint8_t>& image, bool loop) override {
+        events.push_back({loop ? Event::Loop : Event::Play, &image});
+    }
+    void stop() override { events.push_back({Event::Stop, nullptr}); }
+    std::vector<Event> events;
+};
+
+class FakeScreen final : public Screen {
+public:
+    int horizontalDpi() override { return dpi; }
+    int dpi = 96;
+};
+
+class FakeDisplayMode final : public DisplayMode {
+public:
+    void change(int w, int h) override { log.push_back("change " + std::to_string(w) + "x" + std::to_string(h)); }
+    void restoreDefault() override { log.push_back("restore"); }
+    std::vector<std::string> log;
+};
+
+class FakeMessageBoxes final : public MessageBoxes {
+public:
+    struct Shown {
+        std::string title, text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+    MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
+                       MessageButtons buttons) override;
+    std::vector<Shown> shown;
+    std::deque<MessageAnswer> answers;  // then Ok / No
+};
+
+// A whole machine on fake ports.
+struct FakeMachine {
+    FakeSettingsStore settings;
+    FakeResources resources;
+    RecordingSound sound;
+    FakeScreen screen;
+    FakeDisplayMode display;
+    FakeMessageBoxes messages;
+    FakeEventPump pump;
+    Game game{Ports{settings, resources, sound, screen, display, messages, pump}};
+
+    // Runs a handler as the event loop would.
+    void run(const std::function<void()>& handler) { game.dispatch(handler); }
+    void start();  // the start-up
+    void storeProfile(int slot, const std::map<std::string, std::string>& values);
+    std::string stored(const std::string& section, const std::string& key) const;
+};
+
+}  // namespace tilvo::test
