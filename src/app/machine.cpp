@@ -5,7 +5,7 @@
 namespace tilvo::app {
 
 QtMachine::QtMachine()
-    : game(Ports{settings, resources, sound, screen, display, messages, pump}) {
+    : game(Ports{settings, resources, sound, screen, display, messages, pump, random}) {
     tilvoInitAssets();
 }
 

@@ -26,6 +26,7 @@ public:
     qt::QtScreen screen;
     qt::QtDisplayMode display;
     qt::QtMessageBoxes messages;
+    qt::QtRandom random;
     qt::QtEventPump pump;
     Game game;
     std::unique_ptr<ui::MainWindow> window;

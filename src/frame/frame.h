@@ -48,3 +48,19 @@ void restoreresolution(Game& game, int width = 0, int height = 0);
 void showCredit(Game& game);
 
 }  // namespace tilvo::frame
+
+namespace tilvo::frame {
+
+// --- Bets, ways, credit and keyboard -------------------------------------------------------
+// The bet button of a number of coins (1, 2, 5, 10, 20 give 1 to 5), 0 for none.
+int betButton(int coinbet);
+void play_Click(Game& game, int index);
+void payline_Click(Game& game, int index);
+void COINSIN_Click(Game& game);
+void cmdfastmoney_Click(Game& game);
+// A character key while key preview is on; the handler may change the key it passes on.
+void Form_KeyPress(Game& game, int& keyAscii);
+void tmrtick_Timer(Game& game);
+void wireSpinControls(Game& game);
+
+}  // namespace tilvo::frame

@@ -97,11 +97,25 @@ void shutdown(Game& game) {
 }  // namespace
 
 void Form_QueryUnload(Game& game) {
+    // Closing while a spin runs would lose its stake or its win: the close waits until the
+    // spin has settled.
+    auto& requests = game.f.requests;
+    if (requests.inSpin) {
+        if (requests.closePending == SpinRequests::Close::None)
+            requests.closePending = SpinRequests::Close::Window;
+        return;
+    }
     game.tilvo.window.closing = true;
     shutdown(game);
 }
 
-void mnuexit_Click(Game& game) { shutdown(game); }
+void mnuexit_Click(Game& game) {
+    if (game.f.requests.inSpin) {
+        game.f.requests.closePending = SpinRequests::Close::Exit;
+        return;
+    }
+    shutdown(game);
+}
 
 void changeresolution(Game& game, double width, double height) {
     auto nearest = [](double v) {
@@ -129,6 +143,7 @@ void restoreresolution(Game& game, int width, int height) {
 void wire(Game& game) {
     auto& t = game.tilvo;
     t.mnuexit.onClick = [&game] { mnuexit_Click(game); };
+    wireSpinControls(game);
 }
 
 }  // namespace tilvo::frame

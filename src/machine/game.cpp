@@ -7,6 +7,7 @@ namespace tilvo {
 Game::Game(Ports p) : ports(p) {
     createTilvo(tilvo);
     for (Timer* timer : tilvo.timers()) timer->attach(&ports.pump);
+    tilvo.requestwait.attach(&ports.pump);
     ports.pump.setDispatcher(this);
     frame::wire(*this);
 }
@@ -44,6 +45,7 @@ void Game::endProgram() {
     if (!ended_) {
         ended_ = true;
         for (Timer* timer : tilvo.timers()) timer->setEnabled(false);
+        tilvo.requestwait.setEnabled(false);
         ports.pump.quit();
     }
     throw ProgramEnded{};

@@ -16,6 +16,7 @@ struct Ports {
     DisplayMode& display;
     MessageBoxes& messages;
     EventPump& pump;
+    Random& random;
 };
 
 // Thrown by endProgram(): the program ends at once, from however deep inside a handler.  It

@@ -49,6 +49,17 @@ struct SoundBank {
         sndfreespins;
 };
 
+// How the spin requests stand to one another: which one is inside its spin, which one waits
+// after it, and what was asked for meanwhile.
+struct SpinRequests {
+    bool inSpin = false;           // a request is inside its spin
+    int heldBet = 0;               // a bet button pressed during a spin, pressed once it has ended
+    int serial = 0;                // counts the requests that reached their spin
+    bool waiting = false;          // a request waits after its spin
+    std::int64_t waitFrom = 0;     // the wall clock second its wait began
+    enum class Close { None, Window, Exit } closePending = Close::None;  // held until settled
+};
+
 // The fields of the main window.
 struct TilvoFields {
     Count coinbet;
@@ -77,6 +88,7 @@ struct TilvoFields {
     std::array<Count, 16> scattercell{};       // by reel 1..5
     std::array<SymbolCells, kSymbols> cells{}; // by symbol id
     SoundBank sounds;
+    SpinRequests requests;
 };
 
 // The main window's controls and timers.
@@ -124,6 +136,8 @@ struct TilvoControls {
     Timer tmrcounter{"tmrcounter", 50};
     Timer tmrrace{"tmrrace", 100};
     Timer tmrflashfreespins{"tmrflashfreespins", 100};
+    // Ends the short wait that follows every spin request.
+    Timer requestwait{"requestwait", 100};
 
     std::array<Timer*, 11> timers() {
         return {&tmrtick,    &tmrautospin, &Timerrespin,     &Timerflash,

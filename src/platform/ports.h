@@ -71,6 +71,14 @@ public:
                                MessageButtons buttons) = 0;
 };
 
+// The random source of every draw of the game.
+class Random {
+public:
+    virtual ~Random() = default;
+    // A whole number from 1 to n, each equally likely and independent of every earlier draw.
+    virtual int draw(int n) = 0;
+};
+
 // Runs a handler that the event loop starts; the game catches the end of the program there.
 class Dispatcher {
 public:
@@ -92,6 +100,8 @@ public:
     virtual std::int64_t wallSeconds() = 0;
     // The program ends: no further event is delivered.
     virtual void quit() = 0;
+    // Queues a handler to run from the event loop once the running handlers let events run.
+    virtual void post(std::function<void()> handler) = 0;
     // Timer ticks and queued input are handed to this, which runs them.
     virtual void setDispatcher(Dispatcher* dispatcher) = 0;
 };

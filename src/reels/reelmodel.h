@@ -79,3 +79,25 @@ constexpr Face stripFace(int reel, int position) {
 }
 
 }  // namespace tilvo::reels
+
+namespace tilvo::reels {
+
+// The weights a reel writes into the grid: a paying symbol's own cell, and a wild cell.
+inline constexpr std::array<Fixed4, 6> kReelWeight{Fixed4::whole(0), Fixed4::whole(8),
+                                                   Fixed4::whole(7), Fixed4::whole(6),
+                                                   Fixed4::whole(10), Fixed4::whole(20)};
+inline constexpr std::array<Fixed4, 6> kWildWeight{Fixed4{}, Fixed4{}, Fixed4::fromRaw(115000),
+                                                   Fixed4::fromRaw(193000),
+                                                   Fixed4::fromRaw(229000), Fixed4{}};
+
+// The top and bottom rows of reel r (2 to 5) are played while linecost is above this; reel 1
+// always plays all three rows.
+inline constexpr std::array<int, 6> kOpenAbove{0, -1, 1, 3, 7, 15};
+
+constexpr bool cellPlayed(int linecost, int cell) {
+    const int reel = (cell - 1) / 3 + 1;
+    const int row = (cell - 1) % 3 + 1;
+    return row == 2 || linecost > kOpenAbove[static_cast<std::size_t>(reel)];
+}
+
+}  // namespace tilvo::reels

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -94,6 +95,18 @@ QAction* MainWindow::menuAction(const MenuEntry& entry) const {
         if (e == &entry) return action;
     }
     return nullptr;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The controls take no keys, so every character key reaches the window; it acts on it only
+    // while its key preview is on.
+    const QString text = event->text();
+    if (text.size() != 1 || !game_.tilvo.window.keyPreview || !game_.tilvo.window.enabled) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    int key = text.at(0).unicode();
+    pump_.run([this, &key] { frame::Form_KeyPress(game_, key); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <stdexcept>
+
 #include "frame/frame.h"
 
 namespace tilvo::test {
@@ -98,6 +100,15 @@ MessageAnswer FakeMessageBoxes::show(const std::string& title, const std::string
         return answer;
     }
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+}
+
+int ScriptedRandom::draw(int n) {
+    ranges.push_back(n);
+    if (queue.empty()) return 1;
+    const int value = queue.front();
+    queue.pop_front();
+    if (value < 1 || value > n) throw std::logic_error("scripted draw outside 1.." + std::to_string(n));
+    return value;
 }
 
 void FakeMachine::start() { run([this] { frame::Form_Load(game); }); }

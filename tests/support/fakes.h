@@ -28,7 +28,7 @@ public:
     // Lets ms pass, firing due timer ticks in time order and delivering queued input.
     void advance(std::int64_t ms);
     // Queues input (a click, a key) for the next point where events are handled.
-    void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+    void post(std::function<void()> event) override { queue_.push_back(std::move(event)); }
 
     bool quitRequested = false;
     std::int64_t sleptMs = 0;
@@ -112,6 +112,15 @@ public:
     std::deque<MessageAnswer> answers;  // then Ok / No
 };
 
+// Draws scripted by the test, in order; once the script runs out, every draw is 1.
+class ScriptedRandom final : public Random {
+public:
+    int draw(int n) override;
+    void script(std::initializer_list<int> values) { queue.insert(queue.end(), values); }
+    std::deque<int> queue;
+    std::vector<int> ranges;  // the n of every draw made
+};
+
 // A whole machine on fake ports.
 struct FakeMachine {
     FakeSettingsStore settings;
@@ -121,7 +130,8 @@ struct FakeMachine {
     FakeDisplayMode display;
     FakeMessageBoxes messages;
     FakeEventPump pump;
-    Game game{Ports{settings, resources, sound, screen, display, messages, pump}};
+    ScriptedRandom random;
+    Game game{Ports{settings, resources, sound, screen, display, messages, pump, random}};
 
     // Runs a handler as the event loop would.
     void run(const std::function<void()>& handler) { game.dispatch(handler); }

@@ -35,6 +35,10 @@ void QtEventPump::sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void QtEventPump::post(std::function<void()> handler) {
+    QTimer::singleShot(0, this, [this, h = std::move(handler)] { run(h); });
+}
+
 std::int64_t QtEventPump::now() { return clock_.elapsed(); }
 
 std::int64_t QtEventPump::wallSeconds() { return QDateTime::currentSecsSinceEpoch(); }

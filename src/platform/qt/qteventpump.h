@@ -30,6 +30,7 @@ public:
     std::int64_t wallSeconds() override;
     void quit() override;
     void setDispatcher(Dispatcher* dispatcher) override { dispatcher_ = dispatcher; }
+    void post(std::function<void()> handler) override;
     void timerChanged(Timer& timer) override;
 
     // Runs a handler from the event loop and redraws the windows after it.

@@ -67,6 +67,17 @@ int QtScreen::horizontalDpi() {
 void QtDisplayMode::change(int, int) {}
 void QtDisplayMode::restoreDefault() {}
 
+QtRandom::QtRandom() {
+    std::random_device entropy;
+    std::seed_seq seed{entropy(), entropy(), entropy(), entropy(), entropy(), entropy()};
+    engine_.seed(seed);
+}
+
+int QtRandom::draw(int n) {
+    if (n < 1) return 1;
+    return std::uniform_int_distribution<int>(1, n)(engine_);
+}
+
 MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& text,
                                    MessageIcon icon, MessageButtons buttons) {
     QString body = q(text);

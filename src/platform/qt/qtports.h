@@ -3,6 +3,7 @@
 
 #include <QSettings>
 #include <memory>
+#include <random>
 
 #include "platform/ports.h"
 
@@ -43,6 +44,17 @@ class QtDisplayMode final : public DisplayMode {
 public:
     void change(int widthPx, int heightPx) override;
     void restoreDefault() override;
+};
+
+// One generator, seeded once from the system's entropy: reseeding from the clock before every
+// draw would tie together the reels drawn within one clock tick.
+class QtRandom final : public Random {
+public:
+    QtRandom();
+    int draw(int n) override;
+
+private:
+    std::mt19937_64 engine_;
 };
 
 class QtMessageBoxes final : public MessageBoxes {

@@ -1,0 +1,283 @@
+// The stop draw, the symbol grid and the evaluation of a spin up to its settlement.
+#include <algorithm>
+
+#include "frame/frame.h"
+#include "reels/reels.h"
+
+namespace tilvo::reels {
+
+namespace {
+
+using namespace literals;
+
+constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// Every run signature with the run it stands for, sorted for lookup.  No value stands for two
+// runs, so the order in which the rows are searched does not matter.
+struct RunCode {
+    Fixed4 signature;
+    Run run;
+};
+
+constexpr auto kRunCodes = [] {
+    std::array<RunCode, 96> codes{};
+    std::size_t n = 0;
+    auto row = [&](int reels, int ways, std::initializer_list<Fixed4> values) {
+        for (Fixed4 v : values) codes[n++] = {v, {reels, ways}};
+    };
+    row(2, 1, {15_fx, 19.5_fx, 25_fx, 29.5_fx, 35_fx, 37.9_fx, 39.5_fx, 42.4_fx, 45_fx, 47.9_fx,
+               49.5_fx, 52.4_fx, 57.9_fx, 62.4_fx, 67.9_fx, 72.4_fx});
+    row(2, 2, {26.5_fx, 36.5_fx, 46.5_fx, 49.4_fx, 56.5_fx, 59.4_fx, 69.4_fx, 79.4_fx});
+    row(3, 1, {21_fx, 25.5_fx, 34.3_fx, 38.8_fx, 41_fx, 45.5_fx, 54.3_fx, 58.8_fx});
+    row(3, 2, {32.5_fx, 40.3_fx, 44.8_fx, 45.8_fx, 52.5_fx, 60.3_fx, 64.8_fx, 65.8_fx});
+    row(3, 4, {51.8_fx, 71.8_fx});
+    row(4, 1, {31_fx, 35.5_fx, 43.9_fx, 44.3_fx, 48.4_fx, 48.8_fx, 57.2_fx, 61.7_fx});
+    row(4, 2, {42.5_fx, 50.3_fx, 53.9_fx, 54.8_fx, 55.4_fx, 55.8_fx, 58.4_fx, 63.2_fx, 67.2_fx,
+               67.7_fx, 68.7_fx, 71.7_fx});
+    row(4, 4, {61.8_fx, 65.4_fx, 73.2_fx, 74.7_fx, 77.7_fx, 78.7_fx});
+    row(4, 8, {84.7_fx});
+    row(5, 1, {51_fx, 55.5_fx, 63.9_fx, 64.3_fx, 68.4_fx, 68.8_fx, 77.2_fx, 81.7_fx});
+    row(5, 2, {62.5_fx, 70.3_fx, 73.9_fx, 74.8_fx, 75.4_fx, 75.8_fx, 78.4_fx, 83.2_fx, 87.2_fx,
+               87.7_fx, 88.7_fx, 91.7_fx});
+    row(5, 4, {81.8_fx, 85.4_fx, 93.2_fx, 94.7_fx, 97.7_fx, 98.7_fx});
+    row(5, 8, {104.7_fx});
+    if (n != codes.size()) throw "run code table size";
+    std::sort(codes.begin(), codes.end(),
+              [](const RunCode& a, const RunCode& b) { return a.signature < b.signature; });
+    for (std::size_t i = 1; i < n; ++i) {
+        if (codes[i - 1].signature == codes[i].signature) throw "a signature in two rows";
+    }
+    return codes;
+}();
+
+// By symbol id, the pay for runs of 2 to 5 reels.
+constexpr std::array<std::array<int, 6>, kSymbols> kPaytable{{
+    {0, 0, 0, 0, 0, 0},          // lighthouse: paid by the scatter pay
+    {0, 0, 0, 10, 20, 40},       // J
+    {0, 0, 0, 20, 40, 100},      // K
+    {0, 0, 2, 10, 15, 50},       // binoculars
+    {0, 0, 0, 5, 10, 20},        // wheel
+    {0, 0, 0, 30, 120, 450},     // lifebuoy
+    {0, 0, 0, 40, 100, 300},     // life jacket
+    {0, 0, 0, 15, 20, 60},       // Q
+    {0, 0, 0, 20, 40, 100},      // compass
+    {0, 0, 0, 100, 350, 2500},   // yacht
+}};
+
+}  // namespace
+
+int paytable(int symbol, int reels) {
+    if (symbol < 0 || symbol >= kSymbols || reels < 0 || reels > 5) return 0;
+    return kPaytable[at(symbol)][at(reels)];
+}
+
+int scatterpay(int scatters) {
+    switch (scatters) {
+        case 2: return 1;
+        case 3: return 2;
+        case 4: return 10;
+        case 5: return 100;
+        default: return 0;
+    }
+}
+
+Run runcode(Fixed4 signature) {
+    const auto it = std::lower_bound(
+        kRunCodes.begin(), kRunCodes.end(), signature,
+        [](const RunCode& code, Fixed4 value) { return code.signature < value; });
+    if (it == kRunCodes.end() || it->signature != signature) return {};
+    return it->run;
+}
+
+std::int32_t stake(const Game& game) {
+    return std::int32_t{game.f.coinbet.value()} * game.f.linecost.value();
+}
+
+void resetSpin(Game& game) {
+    auto& t = game.tilvo;
+    auto& f = game.f;
+    t.pannomoney.visible = false;
+    t.doublebutton.enabled = false;
+    t.Timerscatter.setEnabled(false);
+    t.Timerflash.setEnabled(false);
+    t.timerballflash.setEnabled(false);
+    t.Timerrespin.setEnabled(false);
+    t.tmrtick.setEnabled(false);
+    for (int r = 1; r <= kReels; ++r) f.scattercell[at(r)] = 0;
+    for (int c = 4; c <= 12; ++c) f.wildcell[at(c)] = 0;
+    for (auto& record : f.cells) std::fill(record.begin() + 1, record.end(), Fixed4{});
+    f.scattercount = 0;
+    frame::stopSound(game);
+    game.doEvents();
+    for (int c = 1; c <= kCells; ++c) t.flasher[at(c)].visible = false;
+}
+
+void placeReel(Game& game, int reel, int stop) {
+    auto& f = game.f;
+    f.reelstop[at(reel)] = static_cast<std::int16_t>(stop);
+    for (int row = 1; row <= 3; ++row) {
+        const int cell = 3 * (reel - 1) + row;
+        const Face face = stripFace(reel, stop + row - 1);
+        if (face == Face::Anchor) {
+            for (int s = symj; s <= symyacht; ++s) f.cells[at(s)][at(cell)] = kWildWeight[at(reel)];
+            f.wildcell[at(cell)] = 1;
+        } else if (face == Face::Lighthouse) {
+            f.cells[symlighthouse][at(cell)] = Fixed4::whole(1);
+            if (cellPlayed(f.linecost, cell)) {
+                f.scattercell[at(reel)] = static_cast<std::int16_t>(cell);
+                if (reel == 1) {
+                    f.scattercount = 1;
+                } else {
+                    f.scattercount += 1;
+                }
+            }
+        } else {
+            f.cells[at(static_cast<int>(face))][at(cell)] = kReelWeight[at(reel)];
+        }
+    }
+    f.reeltop[at(reel)] = -stop * kRowTwips;
+}
+
+Outcome spinreel1(Game& game) {
+    resetSpin(game);
+    for (int reel = 1; reel <= kReels; ++reel) placeReel(game, reel, game.ports.random.draw(kStops));
+    return checkwin(game);
+}
+
+void spin(Game& game) {
+    // A win that the payout level does not let stand is replaced by a fresh draw, as often as
+    // it takes; only the result that stands is shown and booked.
+    while (spinreel1(game) == Outcome::Cancelled) {
+    }
+}
+
+void openEvaluation(Game& game) {
+    auto& f = game.f;
+    auto& t = game.tilvo;
+    f.scatterwin = 0;
+    f.spinwin = 0;
+    if (f.autoplaymode > 0) game.g.winroll = 0;
+    t.Timerscatter.setEnabled(false);
+    t.Timerflash.setEnabled(false);
+    t.timerballflash.setEnabled(false);
+    for (int c = 1; c <= kCells; ++c) {
+        t.flasher[at(c)].picture = "highlight";
+        t.flasher[at(c)].visible = false;
+    }
+}
+
+void maskRows(Game& game) {
+    auto& f = game.f;
+    for (int c = 1; c <= kCells; ++c) {
+        if (cellPlayed(f.linecost, c)) continue;
+        for (auto& record : f.cells) record[at(c)] = Fixed4{};
+        f.wildcell[at(c)] = 0;
+    }
+}
+
+void sumCells(Game& game) {
+    for (auto& record : game.f.cells) {
+        for (int c = 1; c <= kCells; ++c) record[16] += record[at(c)];
+    }
+}
+
+void payScatter(Game& game) {
+    auto& f = game.f;
+    const Fixed4 scatters = f.cells[symlighthouse][16];
+    for (int n = 2; n <= 5; ++n) {
+        if (scatters == Fixed4::whole(n)) {
+            f.scatterwin = scatterpay(n) * stake(game);
+            game.tilvo.Timerscatter.setEnabled(true);
+        }
+    }
+}
+
+void payWays(Game& game) {
+    auto& f = game.f;
+    auto& t = game.tilvo;
+    std::int64_t line = 0;
+    for (int symbol : kPayOrder) {
+        auto& record = f.cells[at(symbol)];
+        const Run run = runcode(record[16]);
+        if (run.reels == 0 || (run.reels == 2 && symbol != symbinoculars)) continue;
+        line += std::int64_t{paytable(symbol, run.reels)} * run.ways;
+        record[17] = Fixed4::whole(1);
+        const bool plainShortRun = run.reels == 3 && run.ways <= 2;
+        const bool wildInRun = std::any_of(f.wildcell.begin() + 4, f.wildcell.begin() + 10,
+                                           [](Count w) { return w == 1; });
+        if (!plainShortRun || wildInRun) t.timerballflash.setEnabled(true);
+    }
+    if (line <= 4) {
+        // A binoculars pair does not reach reel 4, so a wild there is not part of any win.
+        for (int c = 10; c <= 12; ++c) f.wildcell[at(c)] = 0;
+    }
+    f.spinwin.set(line * f.coinbet + f.scatterwin);
+    if (f.spinwin > 0) {
+        f.countstep = 1;
+        t.Timerflash.setEnabled(true);
+        t.doublebutton.enabled = true;
+        t.Timerwincounter.setEnabled(true);
+    }
+}
+
+namespace {
+
+// 1 to machinepay, 1 with chance 1 / machinepay.  A level below 1 can only come from a
+// hand-edited profile: 0 lets every win stand, a negative level none.
+int payoutDraw(Game& game) {
+    const int level = game.g.machinepay;
+    if (level >= 1) return game.ports.random.draw(level);
+    return level == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Outcome settle(Game& game) {
+    auto& g = game.g;
+    auto& f = game.f;
+    const std::int32_t win = f.spinwin;
+    if (f.freespinmode == kTrue) {
+        g.total += win;
+        f.featurewin += win;
+        if (payoutDraw(game) != 1 && win > 0) {
+            f.featurewin -= win;
+            g.total -= win;
+            f.spinwin = 0;
+            game.tilvo.Timerflash.setEnabled(false);
+            game.tilvo.Timerwincounter.setEnabled(false);
+            return Outcome::Cancelled;
+        }
+    } else {
+        const std::int32_t bet = stake(game);
+        g.total += win;
+        g.wager += bet;
+        g.games += 1;
+        g.bank -= bet;
+        if (payoutDraw(game) != 1 && win > 0) {
+            g.wager -= bet;
+            g.total -= win;
+            g.bank += bet;
+            g.games -= 1;
+            f.spinwin = 0;
+            return Outcome::Cancelled;
+        }
+        frame::showCredit(game);
+    }
+    game.doEvents();
+    return Outcome::Stands;
+}
+
+Outcome checkwin(Game& game) {
+    openEvaluation(game);
+    maskRows(game);
+    sumCells(game);
+    payScatter(game);
+    payWays(game);
+    if (settle(game) == Outcome::Cancelled) return Outcome::Cancelled;
+    animateReels(game);
+    winSound(game);
+    endSpin(game);
+    return Outcome::Stands;
+}
+
+}  // namespace tilvo::reels
