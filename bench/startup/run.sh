@@ -107,7 +107,8 @@ probe_once() {
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$out"
 }
 
-: >"$work/game" >"$work/bare"
+: >"$work/game"
+: >"$work/bare"
 for i in $(seq "$runs"); do
     echo "run.sh: run $i of $runs" >&2
     probe_once "$work/game" "$game"

@@ -4,8 +4,9 @@
 
 namespace tilvo::app {
 
-QtMachine::QtMachine()
-    : game(Ports{settings, resources, sound, screen, display, messages, pump, random}) {
+QtMachine::QtMachine(Random* chosen)
+    : game(Ports{settings, resources, sound, screen, display, messages, pump,
+                 chosen != nullptr ? *chosen : random}) {
     tilvoInitAssets();
 }
 

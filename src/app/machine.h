@@ -15,7 +15,9 @@ namespace tilvo::app {
 
 class QtMachine {
 public:
-    QtMachine();
+    // The draws come from `random` when given (a tool that shows a chosen result), else from
+    // the well-seeded generator.
+    explicit QtMachine(Random* random = nullptr);
 
     // Runs the start-up; false when the program ended during it.
     bool start();
