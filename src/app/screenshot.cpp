@@ -1,42 +1,50 @@
 // Starts the machine exactly as the game does, plays a scene, and writes a picture of the main
 // window, so the window can be seen without a desktop.
 //   tilvo-screenshot out.png [scene]
-// Scenes: start (the machine after start-up), win (a winning spin being counted up),
-// ways (9 ways chosen, the unplayed rows covered).
+// Scenes: start (the machine after start-up), win (a winning spin counted up), blink (the paid
+// cells of a win lit), ways (9 ways chosen, the unplayed rows covered), race (the free-spin
+// yacht race under way).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <cstdio>
 #include <deque>
+#include <random>
 #include <string>
 
 #include "app/machine.h"
 
 namespace {
 
-// Draws the stops a scene asks for, then lets every payout draw stand.
+// Draws the stops a scene asks for, then draws from a fixed-seed generator, so every picture
+// of a scene comes out the same.
 class ChosenDraws final : public tilvo::Random {
 public:
     int draw(int n) override {
-        if (draws.empty()) return 1;
+        if (draws.empty()) return std::uniform_int_distribution<int>(1, n)(engine_);
         const int v = draws.front();
         draws.pop_front();
         return v <= n ? v : 1;
     }
     std::deque<int> draws;
+
+private:
+    std::mt19937 engine_{20261214};
 };
 
-void runFor(int ms) {
+// Lets the game run until `done` says so, or at most `ms`.
+template <typename Done>
+void runUntil(int ms, Done done) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (clock.elapsed() < ms && !done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|ways]\n");
+        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race]\n");
         return 2;
     }
     const std::string scene = argc > 2 ? argv[2] : "start";
@@ -50,11 +58,23 @@ int main(int argc, char** argv) {
     }
     auto& t = machine.game.tilvo;
     auto press = [&](tilvo::Control& c) { machine.pump.run([&] { machine.game.playerClick(c); }); };
-    if (scene == "win") {
+    if (scene == "win" || scene == "blink") {
         press(t.cmdfastmoney);
         draws.draws = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
         press(t.play[3]);
-        runFor(2500);
+        if (scene == "win") {
+            runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
+        } else {
+            runUntil(4000, [&] { return t.flasher[1].visible && t.flasher[5].visible; });
+        }
+    } else if (scene == "race") {
+        press(t.cmdfastmoney);
+        draws.draws = {1, 1, 1, 5, 7, 1};  // three lighthouses
+        press(t.play[1]);
+        const auto& kept = machine.game.f.kept;
+        runUntil(30000, [&] {
+            return kept.racePosition[1] + kept.racePosition[2] + kept.racePosition[3] > 15000;
+        });
     } else if (scene == "ways") {
         press(t.COINSIN);
         press(t.payline[2]);

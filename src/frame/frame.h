@@ -63,4 +63,12 @@ void Form_KeyPress(Game& game, int& keyAscii);
 void tmrtick_Timer(Game& game);
 void wireSpinControls(Game& game);
 
+// --- Autoplay ----------------------------------------------------------------------------------
+extern const char* const kAutoplayNoticeTitle;
+std::string autoplayNoticeText();
+void autoplayon_Click(Game& game);
+void autoplayoff_Click(Game& game);
+void tmrautospin_Timer(Game& game);
+void Timerrespin_Timer(Game& game);
+
 }  // namespace tilvo::frame

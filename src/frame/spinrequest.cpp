@@ -235,6 +235,18 @@ void wireSpinControls(Game& game) {
     t.tmrtick.onTick = [&game] { tmrtick_Timer(game); };
     t.requestwait.onTick = [&game] { waitTick(game); };
     t.Timerwincounter.onTick = [&game] { presentation::Timerwincounter_Timer(game); };
+    t.autoplayon.onClick = [&game] { autoplayon_Click(game); };
+    t.autoplayoff.onClick = [&game] { autoplayoff_Click(game); };
+    t.tmrautospin.onTick = [&game] { tmrautospin_Timer(game); };
+    t.Timerrespin.onTick = [&game] { Timerrespin_Timer(game); };
+    t.Timerflash.onTick = [&game] { presentation::Timerflash_Timer(game); };
+    t.timerballflash.onTick = [&game] { presentation::timerballflash_Timer(game); };
+    t.Timerscatter.onTick = [&game] { presentation::Timerscatter_Timer(game); };
+    t.tmrhavespin.onTick = [&game] { presentation::tmrhavespin_Timer(game); };
+    t.tmrcounter.onTick = [&game] { presentation::tmrcounter_Timer(game); };
+    t.tmrrace.onTick = [&game] { presentation::tmrrace_Timer(game); };
+    t.tmrflashfreespins.onTick = [&game] { presentation::tmrflashfreespins_Timer(game); };
+    t.takewin.onClick = [&game] { presentation::takewin_Click(game); };
 }
 
 }  // namespace tilvo::frame

@@ -54,6 +54,12 @@ struct Control {
     bool transparent = true;  // labels let the background show through
     Font font;
     int pictureTop = 0;  // a reel window: the Top of the strip picture inside it, in twips
+    // A picture box whose picture keeps this size (twips) whatever the box's own size: a
+    // narrower box shows only the left part of it.  0 scales the picture to the box.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    // The control lies inside this one; its Left and Top are relative to it.
+    const struct Control* container = nullptr;
 
     // The click handler.  Pressing by program calls it whatever the state of the control;
     // only the player's clicks need the control visible and enabled.

@@ -144,8 +144,26 @@ void createTilvo(TilvoControls& t) {
 
     t.pandouble = picture("pandouble", 3315, 1000, 3840, 5655, "gamblepanel");
     t.pandouble.visible = false;
-    t.pictrace = picture("pictrace", 990, 970, 10035, 5700, "racecourse");
+    t.pictrace = picture("pictrace", 990, 970, 10035, 5700, "race/course");
+    t.pictrace.pictureWidth = 10035;
+    t.pictrace.pictureHeight = 5700;
     t.pictrace.visible = false;
+    static constexpr std::array<int, 4> kLaneTop{0, -50, 1800, 3700};
+    for (int k = 1; k <= 3; ++k) {
+        const auto n = std::to_string(k);
+        auto& yacht = t.yacht[static_cast<std::size_t>(k)];
+        yacht = picture("yacht(" + n + ")", 0, kLaneTop[static_cast<std::size_t>(k)], 1700, 1730,
+                        "race/yacht" + n);
+        yacht.visible = false;
+        yacht.container = &t.pictrace;
+    }
+    t.spins30 = picture("spins30", 6500, 645, 2800, 700, "race/spins30");
+    t.spins20 = picture("spins20", 6500, 2500, 2800, 700, "race/spins20");
+    t.spins10 = picture("spins10", 6500, 4335, 2800, 700, "race/spins10");
+    for (Control* label : {&t.spins30, &t.spins20, &t.spins10}) {
+        label->visible = false;
+        label->container = &t.pictrace;
+    }
 }
 
 std::vector<Control*> TilvoControls::drawOrder() {
@@ -164,7 +182,8 @@ std::vector<Control*> TilvoControls::drawOrder() {
         order.push_back(&play[static_cast<std::size_t>(i)]);
     }
     for (auto* c : {&cmdfastmoney, &COINSIN, &autoplayon, &autoplayoff, &doublebutton,
-                    &pictrace, &pandouble, &spinsleft, &takewin, &pannomoney})
+                    &pictrace, &yacht[1], &yacht[2], &yacht[3], &spins30, &spins20, &spins10,
+                    &pandouble, &spinsleft, &takewin, &pannomoney})
         order.push_back(c);
     return order;
 }

@@ -60,6 +60,21 @@ struct SpinRequests {
     enum class Close { None, Window, Exit } closePending = Close::None;  // held until settled
 };
 
+// Values the presentation handlers keep between their ticks.  Each starts at 0 when the program
+// starts; the animations never have theirs reset from outside, so a new animation continues
+// its cycle.
+struct KeptValues {
+    Count flashstep;
+    Count flashphase;
+    Count ballframe;
+    Count scatterframe;
+    Count bannerTicks, bannerPhase;
+    Count courseTicks, courseWidth;
+    std::array<Count, 4> racePosition{};  // by lane 1..3, twips
+    Count blinkTicks, blinkPhase;
+    Count takewinFocus;  // the bet button the last take-win gave the focus to
+};
+
 // The fields of the main window.
 struct TilvoFields {
     Count coinbet;
@@ -89,6 +104,7 @@ struct TilvoFields {
     std::array<SymbolCells, kSymbols> cells{}; // by symbol id
     SoundBank sounds;
     SpinRequests requests;
+    KeptValues kept;
 };
 
 // The main window's controls and timers.
@@ -124,6 +140,10 @@ struct TilvoControls {
     std::array<Control, kCells + 1> Shape;       // the row covers, cells 4,6,7,9,10,12,13,15
     Control pandouble;                           // the gamble panel
     Control pictrace;                            // the race course
+    std::array<Control, 4> yacht;                // the racing yachts in the course, 1..3
+    Control spins30;                             // the prize labels in the course
+    Control spins20;
+    Control spins10;
 
     Timer tmrtick{"tmrtick", 100};
     Timer tmrautospin{"tmrautospin", 500};

@@ -94,6 +94,8 @@ public:
     virtual void doEvents() = 0;
     // Lets ms pass with nothing handled; the windows show the current state first.
     virtual void sleep(int ms) = 0;
+    // Shows the current state at once, handling nothing.
+    virtual void redraw() = 0;
     // Milliseconds on a clock that never goes back.
     virtual std::int64_t now() = 0;
     // The wall clock in whole seconds, for the waits the game measures in seconds.

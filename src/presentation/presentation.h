@@ -10,4 +10,14 @@ namespace tilvo::presentation {
 int rollupstep(std::int32_t counted);
 void Timerwincounter_Timer(Game& game);
 
+void Timerflash_Timer(Game& game);
+void timerballflash_Timer(Game& game);
+void Timerscatter_Timer(Game& game);
+
+void tmrhavespin_Timer(Game& game);
+void tmrcounter_Timer(Game& game);
+void tmrrace_Timer(Game& game);
+void tmrflashfreespins_Timer(Game& game);
+void takewin_Click(Game& game);
+
 }  // namespace tilvo::presentation

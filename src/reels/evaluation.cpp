@@ -161,7 +161,7 @@ void openEvaluation(Game& game) {
     t.Timerflash.setEnabled(false);
     t.timerballflash.setEnabled(false);
     for (int c = 1; c <= kCells; ++c) {
-        t.flasher[at(c)].picture = "highlight";
+        t.flasher[at(c)].picture = "ImageList3/21";
         t.flasher[at(c)].visible = false;
     }
 }

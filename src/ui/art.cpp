@@ -19,6 +19,24 @@ QString Art::symbolFile(int face) {
     return QStringLiteral(":/art/symbols/%1.svg").arg(kFiles[face]);
 }
 
+QString Art::fileOf(const QString& id) {
+    // The two image lists: the wild's animation frames with the cell highlight as picture 21,
+    // and the lighthouse's frames.
+    if (id.startsWith(QLatin1String("ImageList3/"))) {
+        const int n = id.mid(11).toInt();
+        if (n == 21) return QStringLiteral(":/art/anim/highlight.svg");
+        if (n >= 1 && n <= 19) return QStringLiteral(":/art/anim/wild%1.svg").arg(n, 2, 10, QLatin1Char('0'));
+        return {};
+    }
+    if (id.startsWith(QLatin1String("ImageList1/"))) {
+        const int n = id.mid(11).toInt();
+        if (n >= 1 && n <= 6) return QStringLiteral(":/art/anim/lighthouse%1.svg").arg(n);
+        return {};
+    }
+    if (id.startsWith(QLatin1String("race/"))) return QStringLiteral(":/art/%1.svg").arg(id);
+    return QStringLiteral(":/art/ui/%1.svg").arg(id);
+}
+
 QPixmap Art::render(const QString& file, QSize size) {
     QSvgRenderer svg(file);
     if (!svg.isValid()) return {};
@@ -40,8 +58,8 @@ QPixmap Art::picture(const QString& id, QSize size) {
     QPixmap pixmap;
     if (id.startsWith(QLatin1String("reel"))) {
         pixmap = reel(id.mid(4).toInt());
-    } else {
-        pixmap = render(QStringLiteral(":/art/ui/%1.svg").arg(id), size);
+    } else if (const QString file = fileOf(id); !file.isEmpty()) {
+        pixmap = render(file, size);
     }
     cache_.insert(key, pixmap);
     return pixmap;

@@ -18,6 +18,8 @@ public:
     QPixmap reel(int reel);
 
     static QString symbolFile(int face);
+    // The SVG file of an asset id; empty when the id names no picture.
+    static QString fileOf(const QString& id);
 
 private:
     QPixmap render(const QString& file, QSize size);

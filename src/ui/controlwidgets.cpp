@@ -58,9 +58,14 @@ void ControlWidget::paintEvent(QPaintEvent*) {
         case ControlKind::Label:
         case ControlKind::Panel: paintText(painter); break;
         case ControlKind::Cover: paintCover(painter); break;
-        case ControlKind::Picture:
-            painter.drawPixmap(0, 0, art_.picture(QString::fromStdString(control_.picture), size()));
+        case ControlKind::Picture: {
+            const QString id = QString::fromStdString(control_.picture);
+            const QSize natural = control_.pictureWidth > 0
+                                      ? QSize(px(control_.pictureWidth), px(control_.pictureHeight))
+                                      : size();
+            painter.drawPixmap(0, 0, art_.picture(id, natural));
             break;
+        }
         case ControlKind::Reel:
             painter.drawPixmap(0, px(control_.pictureTop),
                                art_.picture(QString::fromStdString(control_.picture), {}));

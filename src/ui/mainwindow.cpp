@@ -54,10 +54,11 @@ MainWindow::MainWindow(Game& game, qt::QtEventPump& pump)
                           t.window.clientHeight / kTwipsPerPixel);
     setCentralWidget(client_);
     for (Control* control : t.drawOrder()) {
+        QWidget* parent = control->container != nullptr ? widgetFor(*control->container) : client_;
         auto* widget = new ControlWidget(
             *control, art_,
             [this, control] { pump_.run([this, control] { game_.playerClick(*control); }); },
-            client_);
+            parent != nullptr ? parent : client_);
         widgets_.push_back(widget);
     }
     layout()->setSizeConstraint(QLayout::SetFixedSize);

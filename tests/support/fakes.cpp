@@ -37,6 +37,7 @@ void FakeEventPump::doEvents() {
 }
 
 void FakeEventPump::sleep(int ms) {
+    if (onSleep) onSleep(ms);
     sleptMs += ms;
     now_ += ms;
 }

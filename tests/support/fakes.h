@@ -19,6 +19,7 @@ class FakeEventPump final : public EventPump {
 public:
     void doEvents() override;
     void sleep(int ms) override;
+    void redraw() override { ++redraws; }
     std::int64_t now() override { return now_; }
     std::int64_t wallSeconds() override { return kEpoch + now_ / 1000; }
     void quit() override { quitRequested = true; }
@@ -32,7 +33,10 @@ public:
 
     bool quitRequested = false;
     std::int64_t sleptMs = 0;
+    // Called at every sleep with its length, before the clock moves: a frame of an animation.
+    std::function<void(int ms)> onSleep;
     int doEventsCalls = 0;
+    int redraws = 0;
 
 private:
     static constexpr std::int64_t kEpoch = 1'700'000'000;

@@ -25,13 +25,16 @@ void QtEventPump::doEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void QtEventPump::sleep(int ms) {
+void QtEventPump::redraw() {
     syncViews();
-    // Paint what the game shows now, then let the time pass with nothing handled.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) w->repaint();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void QtEventPump::sleep(int ms) {
+    // Paint what the game shows now, then let the time pass with nothing handled.
+    redraw();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

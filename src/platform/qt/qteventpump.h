@@ -26,6 +26,7 @@ public:
 
     void doEvents() override;
     void sleep(int ms) override;
+    void redraw() override;
     std::int64_t now() override;
     std::int64_t wallSeconds() override;
     void quit() override;
