@@ -42,11 +42,16 @@ void ControlWidget::sync() {
         place.setSize(metrics.size(Qt::TextSingleLine, QString::fromStdString(c.caption)));
     }
     if (geometry() != place) setGeometry(place);
-    setVisible(c.visible);
-    setEnabled(c.enabled);
+    if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);
+    if (isEnabled() != c.enabled) setEnabled(c.enabled);
     const QString tip = QString::fromStdString(c.tooltip);
     if (toolTip() != tip) setToolTip(tip);
-    update();
+    // Repaint only what changed: the reels turn at up to a thousand frames a second.
+    Look look{c.caption, c.picture, c.pictureTop, c.foreColour, c.enabled};
+    if (look != shown_) {
+        shown_ = std::move(look);
+        update();
+    }
 }
 
 void ControlWidget::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "machine/controls.h"
 
@@ -36,7 +37,16 @@ private:
     Art& art_;
     std::function<void()> onPlayerClick_;
     bool pressed_ = false;
-    QString shownCaption_;
+    // What the widget last drew of its control.
+    struct Look {
+        std::string caption;
+        std::string picture;
+        int pictureTop = 0;
+        Colour foreColour = 0;
+        bool enabled = true;
+        bool operator==(const Look&) const = default;
+    };
+    Look shown_;
 };
 
 QColor toQColor(Colour colour);

@@ -27,15 +27,18 @@ void QtEventPump::doEvents() {
 
 void QtEventPump::redraw() {
     syncViews();
+    // Paint the parts that changed now, without handling any other event.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible()) w->repaint();
+        if (w->isVisible()) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
     }
 }
 
 void QtEventPump::sleep(int ms) {
-    // Paint what the game shows now, then let the time pass with nothing handled.
+    // Paint what the game shows now, then let the rest of the time pass with nothing handled:
+    // the drawing is part of the wait, so an animation keeps its pace.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     redraw();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_until(until);
 }
 
 void QtEventPump::post(std::function<void()> handler) {
