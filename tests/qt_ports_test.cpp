@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 #include "app/machine.h"
 #include "platform/qt/qtports.h"
@@ -9,6 +11,22 @@
 #include "support/qtenv.h"
 
 using namespace tilvo;
+
+// What a piece of code writes to standard error.
+template <typename Body>
+QString capturingStderr(Body body) {
+    QTemporaryFile sink;
+    if (!sink.open()) return {};
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(sink.handle(), 2);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    sink.seek(0);
+    return QString::fromLocal8Bit(sink.readAll());
+}
 
 class PortsTest : public QObject {
     Q_OBJECT
@@ -50,8 +68,11 @@ private slots:
         blocker.close();
         qt::QtSettingsStore store;
         store.write("sailing", "player1", "bank", "5");
-        QVERIFY(!store.flush());
+        const QString said = capturingStderr([&] { QVERIFY(!store.flush()); });
         QFile::remove(config_.path() + "/SlotsTilvo");
+        QCOMPARE(said.count('\n'), 1);
+        QVERIFY(said.contains(QStringLiteral("could not save settings")));
+        QVERIFY(said.contains(QStringLiteral("sailing.conf")));
     }
 
     void theTwentyThreeSoundsAreEmbeddedAsPcmWaveImages() {

@@ -117,6 +117,31 @@ private slots:
         QCOMPARE(gamble, 0);
     }
 
+    void theSpaceBarSpinsOnlyWhileTheWindowTakesKeys() {
+        auto& game = machine_->game;
+        QTest::mouseClick(machine_->window->findChild<ControlWidget*>("COINSIN"), Qt::LeftButton);
+        QCOMPARE(game.g.bank.value(), 25);
+        game.tilvo.window.keyPreview = false;
+        QTest::keyClick(machine_->window.get(), Qt::Key_Space);
+        QCOMPARE(game.g.games.value(), 0);
+        game.tilvo.window.keyPreview = true;
+        QTest::keyClick(machine_->window.get(), Qt::Key_Space);
+        QCOMPARE(game.g.games.value(), 1);
+        QCOMPARE(game.g.wager.value(), 25);
+    }
+
+    void aSpinMovesTheReelPicturesToTheirRestPlaces() {
+        auto& game = machine_->game;
+        game.g.bank = 100;
+        QTest::mouseClick(machine_->window->findChild<ControlWidget*>("play(1)"), Qt::LeftButton);
+        QCOMPARE(game.g.games.value(), 1);
+        for (int r = 1; r <= 5; ++r) {
+            const auto reel = static_cast<std::size_t>(r);
+            QCOMPARE(game.tilvo.reel[reel].pictureTop, game.f.reeltop[reel].value());
+            QCOMPARE(game.f.reeltop[reel].value(), -game.f.reelstop[reel].value() * 1875);
+        }
+    }
+
     void theWindowCanBeGrabbedWithItsArt() {
         const QPixmap shot = machine_->window->grab();
         QCOMPARE(shot.size().width(), 814);
