@@ -7,12 +7,6 @@ namespace {
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-void setSideMenus(Game& game, bool enabled) {
-    game.tilvo.mnuplayer.enabled = enabled;
-    game.tilvo.mnuabout.enabled = enabled;
-    game.tilvo.mnuptble.enabled = enabled;
-}
-
 void pressCurrentBet(Game& game) {
     if (const int b = betButton(game.f.coinbet)) game.tilvo.play[at(b)].press();
 }

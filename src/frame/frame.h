@@ -46,6 +46,10 @@ void restoreresolution(Game& game, int width = 0, int height = 0);
 // --- Displays ------------------------------------------------------------------------------
 // Writes the credit meter: PANELBANK as plain cents, Lblcredit as "$ " and dollars.
 void showCredit(Game& game);
+// The menus that open the side windows ("&Exit" is never switched off).
+void setSideMenus(Game& game, bool enabled);
+// The free-spin caption: the free spins still to play.
+void showFreeSpinsLeft(Game& game);
 
 }  // namespace tilvo::frame
 

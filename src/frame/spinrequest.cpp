@@ -22,12 +22,6 @@ void setBetting(Game& game, bool enabled) {
     t.cmdfastmoney.enabled = enabled;
 }
 
-void setSideMenus(Game& game, bool enabled) {
-    game.tilvo.mnuplayer.enabled = enabled;
-    game.tilvo.mnuabout.enabled = enabled;
-    game.tilvo.mnuptble.enabled = enabled;
-}
-
 void refuseForCredit(Game& game) {
     if (game.g.soundonoff == kTrue) playSound(game, game.f.sounds.sndnomoney);
     game.tilvo.pannomoney.visible = true;

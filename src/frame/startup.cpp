@@ -41,6 +41,18 @@ void showCredit(Game& game) {
     game.tilvo.Lblcredit.caption = dollarText(bank);
 }
 
+void setSideMenus(Game& game, bool enabled) {
+    game.tilvo.mnuplayer.enabled = enabled;
+    game.tilvo.mnuabout.enabled = enabled;
+    game.tilvo.mnuptble.enabled = enabled;
+}
+
+void showFreeSpinsLeft(Game& game) {
+    game.tilvo.spinsleft.caption =
+        "     Freespins Remaining  " +
+        std::to_string(game.f.freespinsawarded - game.f.freespinsplayed);
+}
+
 void Form_Load(Game& game) {
     auto& g = game.g;
     auto& f = game.f;

@@ -4,15 +4,21 @@ namespace tilvo {
 
 namespace {
 
-Control button(std::string name, int left, int top, int width, int height, std::string picture,
-               std::string tooltip = {}) {
+Control placed(std::string name, ControlKind kind, int left, int top, int width, int height) {
     Control c;
     c.name = std::move(name);
-    c.kind = ControlKind::Button;
+    c.kind = kind;
     c.left = left;
     c.top = top;
     c.width = width;
     c.height = height;
+    return c;
+}
+
+// Every button face is a picture; the caption is a blank.
+Control button(std::string name, int left, int top, int width, int height, std::string picture,
+               std::string tooltip = {}) {
+    Control c = placed(std::move(name), ControlKind::Button, left, top, width, height);
     c.caption = " ";
     c.picture = std::move(picture);
     c.tooltip = std::move(tooltip);
@@ -21,26 +27,14 @@ Control button(std::string name, int left, int top, int width, int height, std::
 
 Control label(std::string name, int left, int top, int width, int height, Colour colour,
               Font font = {}) {
-    Control c;
-    c.name = std::move(name);
-    c.kind = ControlKind::Label;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
+    Control c = placed(std::move(name), ControlKind::Label, left, top, width, height);
     c.foreColour = colour;
     c.font = std::move(font);
     return c;
 }
 
 Control picture(std::string name, int left, int top, int width, int height, std::string asset) {
-    Control c;
-    c.name = std::move(name);
-    c.kind = ControlKind::Picture;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
+    Control c = placed(std::move(name), ControlKind::Picture, left, top, width, height);
     c.picture = std::move(asset);
     return c;
 }

@@ -31,12 +31,6 @@ Control* prizeLabel(Game& game, int prize) {
     }
 }
 
-void showRemaining(Game& game) {
-    game.tilvo.spinsleft.caption =
-        "     Freespins Remaining  " +
-        std::to_string(game.f.freespinsawarded - game.f.freespinsplayed);
-}
-
 void finish(Game& game, int lane) {
     auto& f = game.f;
     auto& t = game.tilvo;
@@ -46,7 +40,7 @@ void finish(Game& game, int lane) {
     t.spinsleft.left = 1800;
     t.spinsleft.foreColour = kBannerYellow;
     t.spinsleft.visible = true;
-    showRemaining(game);
+    frame::showFreeSpinsLeft(game);
     t.yacht[at(lane)].left = kFinish;
     t.yacht[at(lane)].top = kRaceLanes[at(lane)].top;
     t.tmrrace.setEnabled(false);
@@ -200,17 +194,13 @@ void takewin_Click(Game& game) {
     t.COINSIN.visible = true;
     t.doublebutton.visible = true;
     if (f.autoplaymode > 0) {
-        t.mnuplayer.enabled = false;
-        t.mnuabout.enabled = false;
-        t.mnuptble.enabled = false;
+        frame::setSideMenus(game, false);
         t.autoplayoff.visible = true;
         t.autoplayoff.enabled = true;
         t.autoplayon.visible = false;
     }
     if (f.autoplaymode == 0) {
-        t.mnuplayer.enabled = true;
-        t.mnuabout.enabled = true;
-        t.mnuptble.enabled = true;
+        frame::setSideMenus(game, true);
         t.autoplayon.visible = true;
         t.autoplayon.enabled = true;
         t.autoplayoff.visible = false;

@@ -41,12 +41,6 @@ void stopSounds(Game& game, int reel) {
         frame::playSound(game, f.sounds.*kScatterSound[at(reel)]);
 }
 
-void showFreeSpinsLeft(Game& game) {
-    game.tilvo.spinsleft.caption =
-        "     Freespins Remaining  " +
-        std::to_string(game.f.freespinsawarded - game.f.freespinsplayed);
-}
-
 }  // namespace
 
 SpeedRow speedrow(int reelspeed) {
@@ -159,9 +153,7 @@ void trigger(Game& game) {
     t.LABWIN.caption = std::to_string(f.featurewin.value());
     t.lblwin.caption = dollarText(f.spinwin);
     t.lblcurrentwin.caption = std::to_string(f.spinwin.value());
-    t.mnuplayer.enabled = false;
-    t.mnuabout.enabled = false;
-    t.mnuptble.enabled = false;
+    frame::setSideMenus(game, false);
     t.autoplayon.enabled = false;
     t.autoplayoff.enabled = false;
     t.window.keyPreview = false;
@@ -196,7 +188,7 @@ void endSpin(Game& game) {
     if (f.freespinmode == kTrue) {
         if (f.freespinsplayed > 0 && f.scattercount < 3) {
             t.spinsleft.visible = true;
-            showFreeSpinsLeft(game);
+            frame::showFreeSpinsLeft(game);
         }
         if (f.scattercount >= 3) {
             t.Timerwincounter.setEnabled(true);
@@ -207,7 +199,7 @@ void endSpin(Game& game) {
             complete(game);
             return;
         }
-        if (f.freespinsplayed < f.freespinsawarded) showFreeSpinsLeft(game);
+        if (f.freespinsplayed < f.freespinsawarded) frame::showFreeSpinsLeft(game);
         t.Timerwincounter.setEnabled(true);
         return;
     }
