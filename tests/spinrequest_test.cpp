@@ -207,10 +207,23 @@ TEST_F(SpinRequest, ABetPressDuringASpinIsCarriedOutOnceTheSpinHasEnded) {
     scriptAttempt(m, stops::kLose);
     scriptAttempt(m, stops::kLose);
     press(1);
+    EXPECT_EQ(g.games, 1);
+    m.pump.advance(0);  // the event loop takes the held press
     EXPECT_EQ(deepest, 1) << "it did not start a spin inside the running one";
     EXPECT_EQ(g.games, 2);
     EXPECT_EQ(f.coinbet, 2);
     EXPECT_EQ(g.bank, 1000 - 25 - 50);
+}
+
+TEST_F(SpinRequest, ABetPressHeldDuringASpinThatStartsAFeatureIsDropped) {
+    m.pump.post([&] { t.play[1].press(); });
+    scriptAttempt(m, stops::kThreeScatters);
+    press(1);
+    EXPECT_EQ(f.freespinmode, kTrue);
+    EXPECT_EQ(f.requests.heldBet, 0);
+    m.pump.advance(100);
+    EXPECT_EQ(g.games, 1) << "no spin may start while the award screens run";
+    EXPECT_EQ(f.freespinsplayed, 0);
 }
 
 TEST_F(SpinRequest, AFreeSpinCostsNothingAndLeavesTheBetDisplaysAlone) {

@@ -139,11 +139,6 @@ void play_Click(Game& game, int index) {
     }
     // Progress is kept as soon as the spin has settled, so a killed program loses nothing.
     saveprofile(game);
-    if (r.heldBet != 0) {
-        const int held = r.heldBet;
-        r.heldBet = 0;
-        game.ports.pump.post([&game, held] { game.tilvo.play[at(held)].press(); });
-    }
     if (r.closePending != SpinRequests::Close::None) closeIfPending(game);
 
     f.keycount = 0;
@@ -152,6 +147,14 @@ void play_Click(Game& game, int index) {
     if (f.autoplaymode == 0) {
         setBetting(game, true);
         t.window.keyPreview = true;
+    }
+    if (r.heldBet != 0) {
+        // A bet pressed while the reels turned starts its spin from the event loop, as a
+        // click during the wait would.  It is the player's press, so it counts only if the
+        // button can still be clicked (a spin that started a feature has hidden it).
+        const int held = r.heldBet;
+        r.heldBet = 0;
+        game.ports.pump.post([&game, held] { game.playerClick(game.tilvo.play[at(held)]); });
     }
     r.waiting = true;
     r.waitFrom = game.ports.pump.wallSeconds();

@@ -1,0 +1,222 @@
+// A long autoplay run on the virtual clock at each payout level, with a seeded random source:
+// every cent stays accounted for, no spin starts inside another, the machine comes back to
+// rest after every spin and no counter runs over.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "frame/frame.h"
+#include "support/fakes.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TILVO_SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILVO_SOAK_SANITIZED 1
+#endif
+#endif
+
+namespace tilvo {
+namespace {
+
+#if defined(TILVO_SOAK_SANITIZED)
+constexpr int kPaidSpinsPerLevel = 3'400;
+#else
+constexpr int kPaidSpinsPerLevel = 34'000;
+#endif
+
+constexpr std::int32_t kStartBank = 10'000;
+constexpr std::int32_t kStake = 25;  // 1 coin on 243 ways
+
+// Independent, evenly spread draws from a fixed seed, so every run plays the same games.
+class SeededRandom final : public Random {
+public:
+    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
+    int draw(int n) override {
+        if (onDraw) onDraw(n);
+        return std::uniform_int_distribution<int>(1, n)(engine_);
+    }
+    std::function<void(int n)> onDraw;  // runs before each draw
+
+private:
+    std::mt19937 engine_;
+};
+
+// The fake ports of the headless machine, with the seeded source in place of a script.
+struct SoakMachine {
+    explicit SoakMachine(std::uint32_t seed) : random(seed) {}
+    test::FakeSettingsStore settings;
+    test::FakeResources resources;
+    test::RecordingSound sound;
+    test::FakeScreen screen;
+    test::FakeDisplayMode display;
+    test::FakeMessageBoxes messages;
+    test::FakeEventPump pump;
+    SeededRandom random;
+    Game game{Ports{settings, resources, sound, screen, display, messages, pump, random}};
+};
+
+// What the watchers installed on the handlers saw.
+struct Watch {
+    int depth = 0;              // handlers running, one inside another
+    long spinsInsideSpins = 0;  // a press during a spin that started a spin of its own
+    long pressesDuringSpins = 0;
+    long unrestedReturns = 0;   // an outermost handler that left a spin running or a press held
+    long negativeTicks = 0;
+    std::string firstProblem;
+};
+
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
+    const int level = GetParam();
+    Watch watch;
+    auto machine = std::make_unique<SoakMachine>(0x7115'0000u + static_cast<std::uint32_t>(level));
+    Game& game = machine->game;
+    auto& g = game.g;
+    auto& f = game.f;
+    auto& t = game.tilvo;
+    auto& pump = machine->pump;
+
+    game.dispatch([&] { frame::Form_Load(game); });
+    g.machinepay = static_cast<std::int16_t>(level);
+    g.soundonoff = kTrue;
+    g.bank = kStartBank;
+    ASSERT_EQ(g.amountinvested, 0);
+    ASSERT_EQ(f.coinbet * f.linecost, kStake);
+
+    auto atRest = [&](const char* where) {
+        if (watch.depth != 0) return;
+        if (f.requests.inSpin || f.requests.heldBet != 0) {
+            if (watch.unrestedReturns++ == 0)
+                watch.firstProblem = std::string("not at rest after ") + where;
+        }
+        if (f.ticks < 0) ++watch.negativeTicks;
+    };
+    for (int i = 1; i <= 5; ++i) {
+        Control& bet = t.play[static_cast<std::size_t>(i)];
+        auto inner = bet.onClick;
+        bet.onClick = [&, inner] {
+            const bool duringSpin = f.requests.inSpin;
+            const int serial = f.requests.serial;
+            ++watch.depth;
+            inner();
+            --watch.depth;
+            if (duringSpin) {
+                ++watch.pressesDuringSpins;
+                if (f.requests.serial != serial && watch.spinsInsideSpins++ == 0)
+                    watch.firstProblem = "a spin started inside a spin at game " +
+                                         std::to_string(g.games.value());
+            }
+            atRest("a bet press");
+        };
+    }
+    auto watchTimer = [&](Timer& timer) {
+        auto inner = timer.onTick;
+        const Timer* self = &timer;
+        timer.onTick = [&, inner, self] {
+            ++watch.depth;
+            inner();
+            --watch.depth;
+            atRest(self->name().c_str());
+        };
+    };
+    for (Timer* timer : t.timers()) watchTimer(*timer);
+    watchTimer(t.requestwait);
+
+    // Now and then a press of the bet button arrives while the reels are being drawn, as a
+    // timer tick that comes late would.  It must wait for the running spin.  Only a spin that
+    // neither wins (no fresh draw) nor triggers is chosen, so the held press that follows it
+    // is an ordinary paid spin.
+    long payoutDraws = 0;
+    long pressesSent = 0;
+    machine->random.onDraw = [&](int n) {
+        if (n != level || !f.requests.inSpin || f.freespinmode == kTrue || f.freespinsawarded > 0)
+            return;
+        if (f.spinwin != 0 || f.scattercount >= 3 || ++payoutDraws % 23 != 0) return;
+        ++pressesSent;
+        pump.post([&] { t.play[static_cast<std::size_t>(frame::betButton(f.coinbet))].press(); });
+    };
+
+    game.playerClick(t.autoplayon);
+    ASSERT_EQ(f.autoplaymode, 10);
+
+    long releases = 0;  // the free-spin music starts once per race
+    std::int64_t lastGames = 0;
+    std::int64_t lastTotal = 0;
+    int lastSerial = 0;
+    int secondsWithoutASpin = 0;  // paid or free
+    int topUps = 0;
+    while (g.games < kPaidSpinsPerLevel) {
+        pump.advance(1000);
+        SCOPED_TRACE("after " + std::to_string(g.games.value()) + " paid spins");
+
+        ASSERT_FALSE(f.requests.inSpin);
+        ASSERT_EQ(f.autoplaymode, 10) << "autoplay never ran out of credit";
+        // The stakes and the wins booked so far; a feature's wins reach the bank at its take-win.
+        ASSERT_EQ(std::int64_t{g.bank} + f.featurewin,
+                  std::int64_t{kStartBank} + g.amountinvested - g.wager + g.total);
+        ASSERT_EQ(std::int64_t{g.wager}, std::int64_t{kStake} * g.games);
+        ASSERT_GE(std::int64_t{g.games}, lastGames);
+        ASSERT_GE(std::int64_t{g.total}, lastTotal);
+        ASSERT_GE(f.ticks, 0);
+        ASSERT_GE(g.howmanyspins, 0);
+        lastTotal = g.total;
+
+        for (const auto& e : machine->sound.events)
+            if (e.kind == test::RecordingSound::Event::Loop && e.image == &f.sounds.sndfreespins)
+                ++releases;
+        machine->sound.events.clear();
+        machine->settings.writes.clear();
+
+        const bool noFeature = f.freespinmode == kFalse && f.freespinsawarded == 0;
+        if (noFeature) {
+            ASSERT_EQ(f.featurewin, 0);
+            ASSERT_EQ(std::int64_t{g.bank},
+                      std::int64_t{kStartBank} + g.amountinvested - g.wager + g.total);
+            ASSERT_EQ(releases, g.howmanyspins) << "one race and one release per feature";
+            if (g.bank < 2000) {
+                // Credit as the player would put it in between two spins.
+                game.dispatch(++topUps % 4 == 0 ? t.COINSIN.onClick : t.cmdfastmoney.onClick);
+            }
+        }
+
+        // The award screens are the longest pause: a race takes about 11 seconds on average.
+        secondsWithoutASpin = f.requests.serial == lastSerial ? secondsWithoutASpin + 1 : 0;
+        ASSERT_LT(secondsWithoutASpin, 300) << "the machine stopped spinning";
+        lastSerial = f.requests.serial;
+        lastGames = g.games;
+    }
+
+    EXPECT_EQ(watch.spinsInsideSpins, 0) << watch.firstProblem;
+    EXPECT_EQ(watch.unrestedReturns, 0) << watch.firstProblem;
+    EXPECT_EQ(watch.negativeTicks, 0);
+    EXPECT_EQ(watch.depth, 0);
+    EXPECT_GT(g.howmanyspins, 0) << "features came by themselves";
+    EXPECT_GT(g.amountinvested, 0) << "the credit was topped up along the way";
+    EXPECT_GT(pressesSent, 0);
+    EXPECT_EQ(watch.pressesDuringSpins, pressesSent) << "each arrived inside its spin";
+
+    const double rtp = static_cast<double>(g.total.value()) / static_cast<double>(g.wager.value());
+    std::printf("[ soak     ] payout level %d: %d paid spins, %d features, %d top-ups, "
+                "%ld presses during spins, return to player %.4f\n",
+                level, g.games.value(), g.howmanyspins.value(), topUps, watch.pressesDuringSpins,
+                rtp);
+    RecordProperty("return_to_player_level_" + std::to_string(level), std::to_string(rtp));
+    // A plausibility band only: a level lets a win stand with chance 1 / level.
+    EXPECT_GT(rtp, 0.2);
+    EXPECT_LT(rtp, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PayoutLevels, Soak, ::testing::Values(5, 3, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Level" + std::to_string(param.param);
+                         });
+
+}  // namespace
+}  // namespace tilvo
