@@ -298,6 +298,12 @@ TEST_F(SpinRequest, ExitDuringASpinLikewiseWaits) {
     EXPECT_EQ(m.display.log, (std::vector<std::string>{"restore", "restore"}));
 }
 
+TEST_F(SpinRequest, TheTickCounterHoldsAtTheTopOfItsRange) {
+    f.ticks = 32766;
+    for (int i = 0; i < 3; ++i) frame::tmrtick_Timer(m.game);
+    EXPECT_EQ(f.ticks, 32767);
+}
+
 // --- Ways buttons -----------------------------------------------------------------------------
 
 struct WaysButtonCase {
