@@ -3,36 +3,12 @@
 // level.  243 ways, 1 coin, free-spin features included, no gamble.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "frame/frame.h"
 #include "support/fakes.h"
 
 namespace {
 
 using namespace tilvo;
-
-class SeededRandom final : public Random {
-public:
-    explicit SeededRandom(unsigned seed) : engine_(seed) {}
-    int draw(int n) override { return std::uniform_int_distribution<int>(1, n)(engine_); }
-
-private:
-    std::mt19937_64 engine_;
-};
-
-struct Session {
-    explicit Session(unsigned seed) : random(seed) {}
-    test::FakeSettingsStore settings;
-    test::FakeResources resources;
-    test::RecordingSound sound;
-    test::FakeScreen screen;
-    test::FakeDisplayMode display;
-    test::FakeMessageBoxes messages;
-    test::FakeEventPump pump;
-    SeededRandom random;
-    Game game{Ports{settings, resources, sound, screen, display, messages, pump, random}};
-};
 
 void AutoplaySession(benchmark::State& state) {
     const auto level = static_cast<std::int16_t>(state.range(0));
@@ -41,7 +17,7 @@ void AutoplaySession(benchmark::State& state) {
     std::int64_t spins = 0;
     std::int64_t features = 0;
     for (auto _ : state) {
-        Session s(20261214u + static_cast<unsigned>(level));
+        test::SeededMachine s(20261214u + static_cast<unsigned>(level));
         Game& game = s.game;
         game.dispatch([&] { frame::Form_Load(game); });
         game.g.machinepay = level;

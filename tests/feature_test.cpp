@@ -23,25 +23,8 @@ namespace stops = test::stops;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-class Machine : public ::testing::Test {
+class Machine : public test::PlayingMachine {
 protected:
-    void SetUp() override {
-        m.start();
-        g.bank = 1000;
-        g.soundonoff = kTrue;
-        m.sound.events.clear();
-    }
-    void press(int bet) {
-        m.run([&] { t.play[at(bet)].press(); });
-    }
-    void click(Control& control) {
-        m.run([&] { m.game.playerClick(control); });
-    }
-    bool played(const SoundBuffer& sound) const {
-        for (const auto& e : m.sound.events)
-            if (e.image == &sound) return true;
-        return false;
-    }
     bool menusEnabled() const {
         return t.mnuplayer.enabled && t.mnuabout.enabled && t.mnuptble.enabled;
     }
@@ -53,11 +36,6 @@ protected:
             if (!t.play[at(i)].enabled || !t.payline[at(i)].enabled) return false;
         return t.COINSIN.enabled && t.cmdfastmoney.enabled;
     }
-
-    FakeMachine m;
-    Globals& g = m.game.g;
-    TilvoFields& f = m.game.f;
-    TilvoControls& t = m.game.tilvo;
 };
 
 // --- Autoplay ----------------------------------------------------------------------------

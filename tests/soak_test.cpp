@@ -33,33 +33,7 @@ constexpr int kPaidSpinsPerLevel = 34'000;
 constexpr std::int32_t kStartBank = 10'000;
 constexpr std::int32_t kStake = 25;  // 1 coin on 243 ways
 
-// Independent, evenly spread draws from a fixed seed, so every run plays the same games.
-class SeededRandom final : public Random {
-public:
-    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
-    int draw(int n) override {
-        if (onDraw) onDraw(n);
-        return std::uniform_int_distribution<int>(1, n)(engine_);
-    }
-    std::function<void(int n)> onDraw;  // runs before each draw
-
-private:
-    std::mt19937 engine_;
-};
-
-// The fake ports of the headless machine, with the seeded source in place of a script.
-struct SoakMachine {
-    explicit SoakMachine(std::uint32_t seed) : random(seed) {}
-    test::FakeSettingsStore settings;
-    test::FakeResources resources;
-    test::RecordingSound sound;
-    test::FakeScreen screen;
-    test::FakeDisplayMode display;
-    test::FakeMessageBoxes messages;
-    test::FakeEventPump pump;
-    SeededRandom random;
-    Game game{Ports{settings, resources, sound, screen, display, messages, pump, random}};
-};
+using SoakMachine = test::SeededMachine;
 
 // What the watchers installed on the handlers saw.
 struct Watch {

@@ -16,34 +16,7 @@ using test::Stops;
 using Event = test::RecordingSound::Event;
 namespace stops = test::stops;
 
-class SpinRequest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m.start();
-        g.bank = 1000;
-        g.soundonoff = kTrue;
-        m.sound.events.clear();
-    }
-    void press(int bet) {
-        m.run([&] { t.play[static_cast<std::size_t>(bet)].press(); });
-    }
-    void click(Control& control) {
-        m.run([&] { m.game.playerClick(control); });
-    }
-    int key(int ascii) {
-        m.run([&] { frame::Form_KeyPress(m.game, ascii); });
-        return ascii;
-    }
-    bool played(const SoundBuffer& sound) const {
-        for (const auto& e : m.sound.events)
-            if (e.image == &sound) return true;
-        return false;
-    }
-    FakeMachine m;
-    Globals& g = m.game.g;
-    TilvoFields& f = m.game.f;
-    TilvoControls& t = m.game.tilvo;
-};
+class SpinRequest : public test::PlayingMachine {};
 
 TEST_F(SpinRequest, ALosingPaidSpinTakesTheStakeAndCountsTheGame) {
     scriptAttempt(m, stops::kLose, 4);

@@ -112,6 +112,11 @@ int ScriptedRandom::draw(int n) {
     return value;
 }
 
+int SeededRandom::draw(int n) {
+    if (onDraw) onDraw(n);
+    return std::uniform_int_distribution<int>(1, n)(engine_);
+}
+
 void FakeMachine::start() { run([this] { frame::Form_Load(game); }); }
 
 void FakeMachine::storeProfile(int slot, const std::map<std::string, std::string>& values) {

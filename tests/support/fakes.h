@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -125,8 +126,20 @@ public:
     std::vector<int> ranges;  // the n of every draw made
 };
 
-// A whole machine on fake ports.
-struct FakeMachine {
+// Independent, evenly spread draws from a fixed seed, so a long session plays the same games
+// every time.
+class SeededRandom final : public Random {
+public:
+    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
+    int draw(int n) override;
+    std::function<void(int n)> onDraw;  // runs before each draw
+
+private:
+    std::mt19937 engine_;
+};
+
+// Every fake port but the random source.
+struct FakePorts {
     FakeSettingsStore settings;
     FakeResources resources;
     RecordingSound sound;
@@ -134,8 +147,23 @@ struct FakeMachine {
     FakeDisplayMode display;
     FakeMessageBoxes messages;
     FakeEventPump pump;
+
+    Ports with(Random& random) {
+        return Ports{settings, resources, sound, screen, display, messages, pump, random};
+    }
+};
+
+// A whole machine on fake ports that draws from a seeded generator instead of a script.
+struct SeededMachine : FakePorts {
+    explicit SeededMachine(std::uint32_t seed) : random(seed) {}
+    SeededRandom random;
+    Game game{with(random)};
+};
+
+// A whole machine on fake ports.
+struct FakeMachine : FakePorts {
     ScriptedRandom random;
-    Game game{Ports{settings, resources, sound, screen, display, messages, pump, random}};
+    Game game{with(random)};
 
     // Runs a handler as the event loop would.
     void run(const std::function<void()>& handler) { game.dispatch(handler); }

@@ -4,6 +4,8 @@
 #include <array>
 #include <initializer_list>
 
+#include <gtest/gtest.h>
+
 #include "frame/frame.h"
 #include "reels/reels.h"
 #include "support/fakes.h"
@@ -41,6 +43,39 @@ inline void evaluate(FakeMachine& m, const Stops& s) {
     reels::payScatter(m.game);
     reels::payWays(m.game);
 }
+
+// A started machine with credit and sound on, and the player's ways of pressing its buttons.
+class PlayingMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m.start();
+        g.bank = 1000;
+        g.soundonoff = kTrue;
+        m.sound.events.clear();
+    }
+    // A press by program, run as the event loop runs a handler.
+    void press(int bet) {
+        m.run([&] { t.play[static_cast<std::size_t>(bet)].press(); });
+    }
+    // The player's click: it needs a visible, enabled control.
+    void click(Control& control) {
+        m.run([&] { m.game.playerClick(control); });
+    }
+    // A key through the window's key preview; returns the key passed on.
+    int key(int ascii) {
+        m.run([&] { frame::Form_KeyPress(m.game, ascii); });
+        return ascii;
+    }
+    bool played(const SoundBuffer& sound) const {
+        for (const auto& e : m.sound.events)
+            if (e.image == &sound) return true;
+        return false;
+    }
+    FakeMachine m;
+    Globals& g = m.game.g;
+    TilvoFields& f = m.game.f;
+    TilvoControls& t = m.game.tilvo;
+};
 
 inline Fixed4 cells(const FakeMachine& m, int symbol, int element) {
     return m.game.f.cells[static_cast<std::size_t>(symbol)][static_cast<std::size_t>(element)];
