@@ -3,7 +3,8 @@
 //   tilvo-screenshot out.png [scene]
 // Scenes: start (the machine after start-up), win (a winning spin counted up), blink (the paid
 // cells of a win lit), ways (9 ways chosen, the unplayed rows covered), race (the free-spin
-// yacht race under way).
+// yacht race under way), banner (the free spins just won), freespins (free spins being played),
+// nomoney (a bet refused for too little credit).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -44,7 +45,7 @@ void runUntil(int ms, Done done) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race]\n");
+        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race|banner|freespins|nomoney]\n");
         return 2;
     }
     const std::string scene = argc > 2 ? argv[2] : "start";
@@ -75,6 +76,18 @@ int main(int argc, char** argv) {
         runUntil(30000, [&] {
             return kept.racePosition[1] + kept.racePosition[2] + kept.racePosition[3] > 15000;
         });
+    } else if (scene == "banner" || scene == "freespins") {
+        press(t.cmdfastmoney);
+        draws.draws = {1, 1, 1, 5, 7, 1};  // three lighthouses
+        press(t.play[1]);
+        if (scene == "banner") {
+            runUntil(3000, [&] { return machine.game.f.kept.bannerTicks >= 5; });
+        } else {
+            runUntil(60000, [&] { return machine.game.f.freespinsplayed >= 2; });
+            runUntil(1500, [] { return false; });
+        }
+    } else if (scene == "nomoney") {
+        press(t.play[1]);
     } else if (scene == "ways") {
         press(t.COINSIN);
         press(t.payline[2]);
