@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The sounds really come out: a private sound server with a null output records what the game's
+# audio back end plays.  Skipped (exit 77) where no sound server can be started.
+set -euo pipefail
+probe=$1
+for tool in pulseaudio parec sox; do
+    command -v "$tool" >/dev/null || { echo "no $tool here: skipped"; exit 77; }
+done
+run=$(mktemp -d)
+chmod 700 "$run"
+export XDG_RUNTIME_DIR=$run PULSE_RUNTIME_PATH=$run/pulse HOME=$run
+cleanup() {
+    [[ -n ${rec:-} ]] && kill "$rec" 2>/dev/null || true
+    pulseaudio --kill 2>/dev/null || true
+    rm -rf "$run"
+}
+trap cleanup EXIT
+if ! pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+        --load="module-null-sink sink_name=tilvo_test" \
+        --load="module-native-protocol-unix" >"$run/server.log" 2>&1; then
+    echo "the sound server did not start: skipped"; cat "$run/server.log"; exit 77
+fi
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink tilvo_test
+
+record() {  # record <out.wav> <probe args...>
+    local out=$1; shift
+    parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$out" &
+    rec=$!
+    sleep 0.5
+    QT_QPA_PLATFORM=offscreen "$probe" "$@"
+    sleep 0.5
+    kill -INT "$rec"; wait "$rec" 2>/dev/null || true
+    rec=
+}
+peak() { sox "$1" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
+loud() { awk -v p="$1" 'BEGIN { exit !(p > 0.05) }'; }
+
+# A mono win jingle, then a stereo scatter chime, then the looping music: every format plays.
+record "$run/sounds.wav" 700 RESOURCE_ID_107 RESOURCE_ID_121 RESOURCE_ID_117
+p=$(peak "$run/sounds.wav")
+echo "peak of the recorded sounds: $p"
+loud "$p" || { echo "FAIL: nothing was heard"; exit 1; }
+
+# The looping music keeps playing past its own length (it would stop after 9.24 s): the sound
+# in a recording of 14 seconds of it lasts clearly longer than that.
+record "$run/loop.wav" 14000 RESOURCE_ID_117
+length=$(sox "$run/loop.wav" -n stat 2>&1 | awk '/Length/ {print $3}')
+first=
+last=
+for t in $(seq 0 0.5 "$length"); do
+    p=$(sox "$run/loop.wav" -n trim "$t" 0.5 stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+    if loud "${p:-0}"; then
+        [[ -n $first ]] || first=$t
+        last=$t
+    fi
+done
+echo "music heard from ${first:-never} s to ${last:-never} s of the recording"
+[[ -n $first ]] || { echo "FAIL: the music was not heard"; exit 1; }
+awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a >= 10.5) }' ||
+    { echo "FAIL: the music stopped instead of looping"; exit 1; }
+echo "1 passed, 0 failed"
