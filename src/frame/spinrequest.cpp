@@ -1,5 +1,6 @@
 // The spin request of the bet buttons, the ways buttons, the credit buttons and the keyboard.
 #include "frame/frame.h"
+#include "gamble/gamble.h"
 #include "presentation/presentation.h"
 #include "reels/reels.h"
 
@@ -85,6 +86,9 @@ void play_Click(Game& game, int index) {
         return;
     }
     if (f.freespinmode != kTrue) {
+        // A bet pressed while a gamble is open takes the gambled stake back into the credit
+        // first; clearing the stake below would otherwise lose it.
+        if (t.pandouble.visible) gamble::cancelbet_Click(game);
         if (g.soundonoff == kTrue) playSound(game, g.sndclick);
         f.ticks = 0;
         f.takenwin = 0;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "frame/frame.h"
+#include "gamble/gamble.h"
 
 namespace tilvo::frame {
 
@@ -156,6 +157,7 @@ void wire(Game& game) {
     auto& t = game.tilvo;
     t.mnuexit.onClick = [&game] { mnuexit_Click(game); };
     wireSpinControls(game);
+    gamble::wireGamble(game);
 }
 
 }  // namespace tilvo::frame

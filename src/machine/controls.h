@@ -44,6 +44,8 @@ struct Control {
     int width = 0;
     int height = 0;
     bool autoSize = false;  // a label that sizes itself to its caption
+    bool centred = false;   // a label whose text is centred in its box
+    bool border = false;    // a picture drawn inside a thin frame
     bool visible = true;
     bool enabled = true;
     std::string caption;

@@ -46,6 +46,47 @@ constexpr std::array<int, kReels + 1> kReelLeft{0, 1000, 3040, 5080, 7130, 9150}
 constexpr int kReelTop = 1025;
 constexpr int kRow = 1875;
 
+void createGamblePanel(TilvoControls& t) {
+    t.risklab = label("risklab", 480, 50, 2895, 450, kRed, Font{"MS Sans Serif", 18, true, false});
+    t.risklab.centred = true;
+    t.lblsuit = label("lblsuit", 240, 500, 3255, 255, rgb(11, 37, 69));
+    t.lblsuit.visible = false;
+    t.lblblackred = label("lblblackred", 240, 720, 2055, 255, rgb(0, 0, 192));
+    static constexpr std::array<std::array<int, 2>, 5> kSuitPlace{
+        {{0, 0}, {240, 1080}, {2680, 1080}, {240, 2640}, {2680, 2640}}};
+    for (int k = 1; k <= 4; ++k) {
+        const auto u = static_cast<std::size_t>(k);
+        t.suitbet[u] = button("suitbet(" + std::to_string(k) + ")", kSuitPlace[u][0],
+                              kSuitPlace[u][1], 810, 810, "");
+    }
+    t.piccardholder = picture("piccardholder", 1080, 1080, 1560, 2355, "imagelistcards/5");
+    t.piccardholder.border = true;
+    t.piccardholder.pictureWidth = 100 * kTwipsPerPixel;
+    t.piccardholder.pictureHeight = 153 * kTwipsPerPixel;
+    t.betred = button("betred", 60, 3480, 1020, 450, "gamble/red");
+    t.cancelbet = button("cancelbet", 1100, 3480, 1560, 450, "gamble/collect");
+    t.betblack = button("betblack", 2680, 3480, 1020, 450, "gamble/black");
+    for (int k = 1; k <= 5; ++k) {
+        // The strip only shows the last cards; its places do not take clicks.
+        auto& h = t.historypic[static_cast<std::size_t>(k)];
+        h = picture("historypic(" + std::to_string(k) + ")", 360 + 600 * (k - 1), 3960, 495, 495, "");
+        h.visible = false;
+        h.enabled = false;
+    }
+    t.Label1 = label("Label1", 600, 4440, 2535, 300, kWhite);
+    t.Label1.caption = "past history";
+    t.Label1.centred = true;
+    t.gamblewin = picture("gamblewin", 700, 5000, 2250, 450, "gamble/win");
+    t.gamblelose = picture("gamblelose", 700, 5000, 2250, 450, "gamble/lose");
+
+    std::vector<Control*> inside{&t.risklab, &t.lblsuit, &t.lblblackred, &t.piccardholder,
+                                 &t.betred, &t.cancelbet, &t.betblack, &t.Label1,
+                                 &t.gamblewin, &t.gamblelose};
+    for (int k = 1; k <= 4; ++k) inside.push_back(&t.suitbet[static_cast<std::size_t>(k)]);
+    for (int k = 1; k <= 5; ++k) inside.push_back(&t.historypic[static_cast<std::size_t>(k)]);
+    for (Control* c : inside) c->container = &t.pandouble;
+}
+
 }  // namespace
 
 void createTilvo(TilvoControls& t) {
@@ -136,8 +177,11 @@ void createTilvo(TilvoControls& t) {
         }
     }
 
-    t.pandouble = picture("pandouble", 3315, 1000, 3840, 5655, "gamblepanel");
+    t.pandouble = picture("pandouble", 3315, 1000, 3840, 5655, "gamble/backdrop");
+    t.pandouble.pictureWidth = 254 * kTwipsPerPixel;
+    t.pandouble.pictureHeight = 375 * kTwipsPerPixel;
     t.pandouble.visible = false;
+    createGamblePanel(t);
     t.pictrace = picture("pictrace", 990, 970, 10035, 5700, "race/course");
     t.pictrace.pictureWidth = 10035;
     t.pictrace.pictureHeight = 5700;
@@ -177,7 +221,11 @@ std::vector<Control*> TilvoControls::drawOrder() {
     }
     for (auto* c : {&cmdfastmoney, &COINSIN, &autoplayon, &autoplayoff, &doublebutton,
                     &pictrace, &yacht[1], &yacht[2], &yacht[3], &spins30, &spins20, &spins10,
-                    &pandouble, &spinsleft, &takewin, &pannomoney})
+                    &pandouble, &risklab, &lblsuit, &lblblackred, &suitbet[1], &suitbet[2],
+                    &suitbet[3], &suitbet[4], &piccardholder, &betred, &cancelbet, &betblack,
+                    &historypic[1], &historypic[2], &historypic[3], &historypic[4],
+                    &historypic[5], &Label1, &gamblewin, &gamblelose, &spinsleft, &takewin,
+                    &pannomoney})
         order.push_back(c);
     return order;
 }

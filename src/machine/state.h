@@ -73,6 +73,7 @@ struct KeptValues {
     std::array<Count, 4> racePosition{};  // by lane 1..3, twips
     Count blinkTicks, blinkPhase;
     Count takewinFocus;  // the bet button the last take-win gave the focus to
+    Amount gambleStake;  // what the open gamble took out of the credit at its entry
 };
 
 // The fields of the main window.
@@ -138,7 +139,19 @@ struct TilvoControls {
     std::array<Control, kReels + 1> reel;        // the reel windows Picture1..5, 1..5
     std::array<Control, kCells + 1> flasher;     // the cell overlays, by cell 1..15
     std::array<Control, kCells + 1> Shape;       // the row covers, cells 4,6,7,9,10,12,13,15
-    Control pandouble;                           // the gamble panel
+    Control pandouble;                           // the gamble panel, and inside it:
+    Control risklab;                             //   the stake
+    Control lblsuit;                             //   what a suit bet would pay
+    Control lblblackred;                         //   what a red or black bet would pay
+    std::array<Control, 5> suitbet;              //   the suit bets, 1..4
+    Control piccardholder;                       //   the card
+    Control betred;
+    Control cancelbet;                           //   collect
+    Control betblack;
+    std::array<Control, 6> historypic;           //   the last cards' suits, 1..5
+    Control Label1;                              //   "past history"
+    Control gamblewin;                           //   the WIN banner
+    Control gamblelose;                          //   the LOSE banner
     Control pictrace;                            // the race course
     std::array<Control, 4> yacht;                // the racing yachts in the course, 1..3
     Control spins30;                             // the prize labels in the course

@@ -33,7 +33,15 @@ QString Art::fileOf(const QString& id) {
         if (n >= 1 && n <= 6) return QStringLiteral(":/art/anim/lighthouse%1.svg").arg(n);
         return {};
     }
-    if (id.startsWith(QLatin1String("race/"))) return QStringLiteral(":/art/%1.svg").arg(id);
+    // The card faces, the joker and the suit icons of the gamble.
+    if (id.startsWith(QLatin1String("imagelistcards/"))) {
+        const int n = id.mid(15).toInt();
+        if (n >= 1 && n <= 5) return QStringLiteral(":/art/gamble/card%1.svg").arg(n);
+        if (n >= 6 && n <= 9) return QStringLiteral(":/art/gamble/suit%1.svg").arg(n - 5);
+        return {};
+    }
+    if (id.startsWith(QLatin1String("race/")) || id.startsWith(QLatin1String("gamble/")))
+        return QStringLiteral(":/art/%1.svg").arg(id);
     return QStringLiteral(":/art/ui/%1.svg").arg(id);
 }
 

@@ -68,7 +68,13 @@ void ControlWidget::paintEvent(QPaintEvent*) {
             const QSize natural = control_.pictureWidth > 0
                                       ? QSize(px(control_.pictureWidth), px(control_.pictureHeight))
                                       : size();
-            painter.drawPixmap(0, 0, art_.picture(id, natural));
+            const int inset = control_.border ? 2 : 0;
+            painter.drawPixmap(inset, inset, art_.picture(id, natural));
+            if (control_.border) {
+                painter.setPen(QPen(QColor(11, 37, 69), 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+            }
             break;
         }
         case ControlKind::Reel:
@@ -94,9 +100,9 @@ void ControlWidget::paintText(QPainter& painter) {
     if (!control_.transparent) painter.fillRect(rect(), toQColor(control_.backColour));
     painter.setFont(font());
     painter.setPen(toQColor(control_.foreColour));
-    const Qt::Alignment align = control_.kind == ControlKind::Panel
-                                    ? Qt::AlignCenter
-                                    : Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment align = control_.kind == ControlKind::Panel ? Qt::AlignCenter
+                                : control_.centred ? Qt::AlignHCenter | Qt::AlignTop
+                                                   : Qt::AlignLeft | Qt::AlignTop;
     painter.drawText(rect(), static_cast<int>(align | Qt::TextWordWrap),
                      QString::fromStdString(control_.caption));
 }
