@@ -1,13 +1,21 @@
 #include "app/machine.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+
 #include "frame/frame.h"
 
 namespace tilvo::app {
 
 QtMachine::QtMachine(Random* chosen)
     : game(Ports{settings, resources, sound, screen, display, messages, pump,
-                 chosen != nullptr ? *chosen : random}) {
+                 chosen != nullptr ? *chosen : random, links}) {
     tilvoInitAssets();
+    // The small system font the windows were drawn with is not on Linux desktops; the
+    // metric-compatible sans keeps every caption inside its control.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/art/symbols/lighthouse.svg")));
 }
 
 bool QtMachine::start() {

@@ -29,6 +29,7 @@ public:
     qt::QtDisplayMode display;
     qt::QtMessageBoxes messages;
     qt::QtRandom random;
+    qt::QtLinkOpener links;
     qt::QtEventPump pump;
     Game game;
     std::unique_ptr<ui::MainWindow> window;

@@ -4,7 +4,8 @@
 // Scenes: start (the machine after start-up), win (a winning spin counted up), blink (the paid
 // cells of a win lit), ways (9 ways chosen, the unplayed rows covered), race (the free-spin
 // yacht race under way), banner (the free spins just won), freespins (free spins being played),
-// nomoney (a bet refused for too little credit).
+// nomoney (a bet refused for too little credit), gamble (a red bet won), options, about and
+// paytable (those windows).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/machine.h"
+#include "ui/formcanvas.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void runUntil(int ms, Done done) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race|banner|freespins|nomoney]\n");
+        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race|banner|freespins|nomoney|gamble|options|about|paytable]\n");
         return 2;
     }
     const std::string scene = argc > 2 ? argv[2] : "start";
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& t = machine.game.tilvo;
+    QWidget* shotOf = machine.window.get();
     auto press = [&](tilvo::Control& c) { machine.pump.run([&] { machine.game.playerClick(c); }); };
     if (scene == "win" || scene == "blink") {
         press(t.cmdfastmoney);
@@ -86,6 +89,21 @@ int main(int argc, char** argv) {
             runUntil(60000, [&] { return machine.game.f.freespinsplayed >= 2; });
             runUntil(1500, [] { return false; });
         }
+    } else if (scene == "gamble") {
+        press(t.cmdfastmoney);
+        draws.draws = {1, 1, 9, 1, 1, 1, 3};  // a win, then diamonds for the red bet
+        press(t.play[3]);
+        runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
+        press(t.doublebutton);
+        press(t.betred);
+    } else if (scene == "options" || scene == "about" || scene == "paytable") {
+        auto& menu = scene == "options" ? t.mnuplayer : scene == "about" ? t.mnuabout : t.mnuptble;
+        machine.pump.run([&] { machine.game.playerMenu(menu); });
+        QApplication::processEvents();
+        tilvo::ui::SideWindow* side = scene == "options" ? machine.window->optionsWindow()
+                                      : scene == "about" ? machine.window->aboutWindow()
+                                                         : machine.window->paysWindow();
+        shotOf = side;
     } else if (scene == "nomoney") {
         press(t.play[1]);
     } else if (scene == "ways") {
@@ -96,7 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::processEvents();
-    const QPixmap shot = machine.window->grab();
+    const QPixmap shot = shotOf->grab();
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "tilvo-screenshot: cannot write %s\n", argv[1]);
         return 1;

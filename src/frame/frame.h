@@ -2,6 +2,7 @@
 // operating-system services of the main window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "machine/game.h"
@@ -34,7 +35,9 @@ void stopSound(Game& game);
 inline constexpr const char* kProfileApp = "sailing";
 inline constexpr const char* kNoticeApp = "tilvoslot";
 void saveprofile(Game& game);
-void loadprofile(Game& game, int slot);
+// Reads slot n into the globals; a value that is missing or unreadable keeps its global and
+// calls onFailedRead, the caller's rule for a failed read.
+void loadprofile(Game& game, int slot, const std::function<void()>& onFailedRead = {});
 // Whether the one-time autoplay notice has been shown.
 bool autoplayNoticeShown(Game& game);
 void markAutoplayNoticeShown(Game& game);
@@ -42,6 +45,13 @@ void markAutoplayNoticeShown(Game& game);
 // --- Display mode --------------------------------------------------------------------------
 void changeresolution(Game& game, double width, double height);
 void restoreresolution(Game& game, int width = 0, int height = 0);
+void ExecuteLink(Game& game, const std::string& target);
+
+// --- Menus -----------------------------------------------------------------------------------
+void mnuabout_Click(Game& game);
+void mnuptble_Click(Game& game);
+void mnuplayer_Click(Game& game);
+void wireMenus(Game& game);
 
 // --- Displays ------------------------------------------------------------------------------
 // Writes the credit meter: PANELBANK as plain cents, Lblcredit as "$ " and dollars.

@@ -78,18 +78,15 @@ void saveprofile(Game& game) {
     store.flush();
 }
 
-void loadprofile(Game& game, int slot) {
+void loadprofile(Game& game, int slot, const std::function<void()>& onFailedRead) {
     auto& store = game.ports.settings;
     const std::string section = "player" + std::to_string(slot);
     for (const auto& k : kNumbers) {
         // A value that is missing, not a number or out of range leaves its global alone.
         const auto value = parseWhole(store.read(kProfileApp, section, k.key));
-        if (!value) continue;
-        if (k.count != nullptr) {
-            (game.g.*k.count).set(*value);
-        } else {
-            (game.g.*k.amount).set(*value);
-        }
+        const bool stored = value && (k.count != nullptr ? (game.g.*k.count).set(*value)
+                                                          : (game.g.*k.amount).set(*value));
+        if (!stored && onFailedRead) onFailedRead();
     }
     game.g.currentplayer = store.read(kProfileApp, section, kNameKey);
 }

@@ -158,6 +158,7 @@ void wire(Game& game) {
     t.mnuexit.onClick = [&game] { mnuexit_Click(game); };
     wireSpinControls(game);
     gamble::wireGamble(game);
+    wireMenus(game);
 }
 
 }  // namespace tilvo::frame

@@ -34,6 +34,10 @@ enum class ControlKind {
     Picture,  // a picture box or image
     Cover,    // a rectangle drawn over a reel cell
     Reel,     // a reel window with its strip picture inside
+    Option,   // one choice of a group: a mark and a caption; `value` 1 when chosen
+    TextBox,  // a line of text the player types; the text is the caption
+    Frame,    // a captioned border around other controls
+    Command,  // a plain button with a caption
 };
 
 struct Control {
@@ -55,6 +59,7 @@ struct Control {
     Colour backColour = kBlack;
     bool transparent = true;  // labels let the background show through
     Font font;
+    int value = 0;       // an option: 1 while it is the chosen one of its group
     int pictureTop = 0;  // a reel window: the Top of the strip picture inside it, in twips
     // A picture box whose picture keeps this size (twips) whatever the box's own size: a
     // narrower box shows only the left part of it.  0 scales the picture to the box.
@@ -66,6 +71,8 @@ struct Control {
     // The click handler.  Pressing by program calls it whatever the state of the control;
     // only the player's clicks need the control visible and enabled.
     std::function<void()> onClick;
+    // A text box: a key typed into it; the handler may change or swallow (0) the key.
+    std::function<void(int& key)> onKeyPress;
 
     void press() const {
         if (onClick) onClick();

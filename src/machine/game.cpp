@@ -6,6 +6,9 @@ namespace tilvo {
 
 Game::Game(Ports p) : ports(p) {
     createTilvo(tilvo);
+    createOptionsWindow(options);
+    createAboutWindow(about);
+    createPaysWindow(pays);
     for (Timer* timer : tilvo.timers()) timer->attach(&ports.pump);
     tilvo.requestwait.attach(&ports.pump);
     ports.pump.setDispatcher(this);
@@ -23,6 +26,11 @@ void Game::dispatch(const std::function<void()>& handler) {
 
 void Game::playerClick(const Control& control) {
     if (!tilvo.window.enabled || !control.acceptsPlayerClick()) return;
+    dispatch(control.onClick);
+}
+
+void Game::playerClick(const Window& window, const Control& control) {
+    if (!window.loaded || !window.enabled || !control.acceptsPlayerClick()) return;
     dispatch(control.onClick);
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "machine/sidewindows.h"
 #include "machine/state.h"
 #include "platform/ports.h"
 
@@ -17,6 +18,7 @@ struct Ports {
     MessageBoxes& messages;
     EventPump& pump;
     Random& random;
+    LinkOpener& links;
 };
 
 // Thrown by endProgram(): the program ends at once, from however deep inside a handler.  It
@@ -33,6 +35,9 @@ public:
     Globals g;
     TilvoFields f;
     TilvoControls tilvo;
+    OptionsWindow options;
+    AboutWindow about;
+    PaysWindow pays;
 
     bool ended() const { return ended_; }
 
@@ -43,6 +48,8 @@ public:
     // A click of the player: it reaches the handler only on a visible, enabled control of an
     // enabled window.
     void playerClick(const Control& control);
+    // The same for a control of a side window, which takes clicks while it is open.
+    void playerClick(const Window& window, const Control& control);
     void playerMenu(const MenuEntry& entry);
 
     // Handles pending events; when one of them ended the program, this handler ends too.

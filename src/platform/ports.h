@@ -48,6 +48,9 @@ public:
     virtual ~Screen() = default;
     // The desktop's effective horizontal dots per inch.
     virtual int horizontalDpi() = 0;
+    // The screen's size in pixels.
+    virtual int widthPx() = 0;
+    virtual int heightPx() = 0;
 };
 
 // The display mode: a temporary switch to a size, and back to the default.
@@ -57,6 +60,14 @@ public:
     virtual void change(int widthPx, int heightPx) = 0;
     // A size of 0 x 0 asks for the default mode.
     virtual void restoreDefault() = 0;
+};
+
+// Opens a link with the system's default handler.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    // 0 when the link was handed over; otherwise the number of the system's error.
+    virtual int open(const std::string& link) = 0;
 };
 
 enum class MessageIcon { None, Information, Critical };

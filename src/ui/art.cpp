@@ -1,10 +1,11 @@
 #include "ui/art.h"
 
 #include <QFile>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "reels/reelmodel.h"
+#include "reels/reels.h"
 
 namespace tilvo::ui {
 
@@ -40,6 +41,7 @@ QString Art::fileOf(const QString& id) {
         if (n >= 6 && n <= 9) return QStringLiteral(":/art/gamble/suit%1.svg").arg(n - 5);
         return {};
     }
+    if (id == QLatin1String("icon")) return symbolFile(static_cast<int>(reels::Face::Lighthouse));
     if (id.startsWith(QLatin1String("race/")) || id.startsWith(QLatin1String("gamble/")))
         return QStringLiteral(":/art/%1.svg").arg(id);
     return QStringLiteral(":/art/ui/%1.svg").arg(id);
@@ -66,11 +68,88 @@ QPixmap Art::picture(const QString& id, QSize size) {
     QPixmap pixmap;
     if (id.startsWith(QLatin1String("reel"))) {
         pixmap = reel(id.mid(4).toInt());
+    } else if (id == QLatin1String("paytable")) {
+        pixmap = paytable(size);
     } else if (const QString file = fileOf(id); !file.isEmpty()) {
         pixmap = render(file, size);
     }
     cache_.insert(key, pixmap);
     return pixmap;
+}
+
+QPixmap Art::paytable(QSize size) {
+    QPixmap table(size * ratio_);
+    table.setDevicePixelRatio(ratio_);
+    QPainter p(&table);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    QLinearGradient sea(all.topLeft(), all.bottomLeft());
+    sea.setColorAt(0, QColor(19, 49, 92));
+    sea.setColorAt(1, QColor(11, 37, 69));
+    p.fillRect(all, sea);
+    p.setPen(QPen(QColor(212, 160, 23), 4));
+    p.drawRoundedRect(all.adjusted(3, 3, -3, -3), 10, 10);
+
+    QFont title(QStringLiteral("Liberation Serif"));
+    title.setPixelSize(30);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(242, 193, 78));
+    p.drawText(QRectF(16, 6, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("PAYTABLE"));
+    QFont small(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(11);
+    p.setFont(small);
+    p.setPen(QColor(230, 230, 230));
+    p.drawText(QRectF(180, 12, 230, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               QStringLiteral("Coins per coin bet, for each way, left to right from reel 1"));
+
+    // The nine paying symbols, best first, with what their runs pay.
+    static constexpr int kOrder[] = {reels::symyacht,      reels::symlifebuoy, reels::symlifejacket,
+                                     reels::symk,          reels::symcompass,  reels::symq,
+                                     reels::symj,          reels::symbinoculars, reels::symwheel};
+    QFont figures(QStringLiteral("Liberation Sans"));
+    figures.setPixelSize(13);
+    figures.setBold(true);
+    const qreal cellW = 156;
+    const qreal cellH = 78;
+    for (int i = 0; i < 9; ++i) {
+        const int symbol = kOrder[i];
+        const QRectF cell(14 + (i % 3) * (cellW + 2), 50 + (i / 3) * (cellH + 4), cellW, cellH);
+        p.setPen(QPen(QColor(212, 160, 23, 160), 1));
+        p.setBrush(QColor(255, 255, 255, 18));
+        p.drawRoundedRect(cell, 6, 6);
+        const QPixmap face = render(symbolFile(symbol), QSize(66, 66));
+        p.drawPixmap(QRectF(cell.left() + 6, cell.top() + 6, 66, 66), face, QRectF(face.rect()));
+        p.setFont(figures);
+        QString lines;
+        for (int run = 5; run >= 2; --run) {
+            const int pay = reels::paytable(symbol, run);
+            if (pay > 0) lines += QStringLiteral("%1   %2\n").arg(run).arg(pay);
+        }
+        p.setPen(QColor(255, 253, 245));
+        p.drawText(QRectF(cell.left() + 80, cell.top() + 4, cellW - 84, cellH - 8),
+                   Qt::AlignLeft | Qt::AlignVCenter, lines.trimmed());
+    }
+
+    // The wild and the scatter.
+    const qreal y = 50 + 3 * (cellH + 4) + 2;
+    const QPixmap wild = render(symbolFile(static_cast<int>(reels::Face::Anchor)), QSize(58, 58));
+    const QPixmap scatter = render(symbolFile(static_cast<int>(reels::Face::Lighthouse)), QSize(58, 58));
+    p.drawPixmap(QRectF(16, y, 58, 58), wild, QRectF(wild.rect()));
+    p.drawPixmap(QRectF(252, y, 58, 58), scatter, QRectF(scatter.rect()));
+    small.setPixelSize(11);
+    p.setFont(small);
+    p.setPen(QColor(255, 253, 245));
+    p.drawText(QRectF(80, y, 165, 62), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               QStringLiteral("WILD on reels 2, 3 and 4: stands for every symbol but the lighthouse"));
+    p.drawText(QRectF(316, y, 172, 62), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               QStringLiteral("Lighthouses pay anywhere: 2 = %1x, 3 = %2x, 4 = %3x, 5 = %4x the bet. "
+                              "3 or more race for 10, 20 or 30 free spins")
+                   .arg(reels::scatterpay(2)).arg(reels::scatterpay(3))
+                   .arg(reels::scatterpay(4)).arg(reels::scatterpay(5)));
+    p.end();
+    return table;
 }
 
 QPixmap Art::reel(int reel) {

@@ -18,6 +18,8 @@ public:
     QPixmap reel(int reel);
 
     static QString symbolFile(int face);
+    // The pay table, drawn from the symbols and the game's own pay figures.
+    QPixmap paytable(QSize size);
     // The SVG file of an asset id; empty when the id names no picture.
     static QString fileOf(const QString& id);
 

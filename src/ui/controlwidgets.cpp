@@ -1,6 +1,9 @@
 #include "ui/controlwidgets.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,18 +24,34 @@ ControlWidget::ControlWidget(const Control& control, Art& art,
                              std::function<void()> onPlayerClick, QWidget* parent)
     : QWidget(parent), control_(control), art_(art), onPlayerClick_(std::move(onPlayerClick)) {
     setObjectName(QString::fromStdString(control.name));
-    if (control.kind != ControlKind::Button) setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (control.kind == ControlKind::Button) setFocusPolicy(Qt::StrongFocus);
+    const bool clickable = control.kind == ControlKind::Button ||
+                           control.kind == ControlKind::Command ||
+                           control.kind == ControlKind::Option;
+    if (!clickable) setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (clickable) setFocusPolicy(Qt::StrongFocus);
     sync();
 }
 
-QFont ControlWidget::font() const {
-    QFont f(QString::fromStdString(control_.font.family));
-    f.setPointSizeF(control_.font.points);
-    f.setBold(control_.font.bold);
-    f.setItalic(control_.font.italic);
+QFont toQFont(const Font& font) {
+    QFont f(QString::fromStdString(font.family));
+    f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
     return f;
 }
+
+QFont ControlWidget::font() const { return toQFont(control_.font); }
+
+namespace {
+
+// The control's font, made smaller where its caption would not fit the width it has.
+QFont fitted(QFont font, const QString& text, qreal width) {
+    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
+}  // namespace
 
 void ControlWidget::sync() {
     const Control& c = control_;
@@ -47,7 +66,7 @@ void ControlWidget::sync() {
     const QString tip = QString::fromStdString(c.tooltip);
     if (toolTip() != tip) setToolTip(tip);
     // Repaint only what changed: the reels turn at up to a thousand frames a second.
-    Look look{c.caption, c.picture, c.pictureTop, c.foreColour, c.enabled};
+    Look look{c.caption, c.picture, c.pictureTop, c.foreColour, c.enabled, c.value};
     if (look != shown_) {
         shown_ = std::move(look);
         update();
@@ -60,6 +79,10 @@ void ControlWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     switch (control_.kind) {
         case ControlKind::Button: paintButton(painter); break;
+        case ControlKind::Command: paintCommand(painter); break;
+        case ControlKind::Option: paintOption(painter); break;
+        case ControlKind::Frame: paintFrame(painter); break;
+        case ControlKind::TextBox: break;
         case ControlKind::Label:
         case ControlKind::Panel: paintText(painter); break;
         case ControlKind::Cover: paintCover(painter); break;
@@ -96,14 +119,72 @@ void ControlWidget::paintButton(QPainter& painter) {
     }
 }
 
+void ControlWidget::paintCommand(QPainter& painter) {
+    // A plain push button: brass edge, light face, the caption in its own font and colour.
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1).translated(pressed_ ? 1 : 0, pressed_ ? 1 : 0);
+    QLinearGradient face(r.topLeft(), r.bottomLeft());
+    face.setColorAt(0, QColor(255, 253, 245));
+    face.setColorAt(1, QColor(226, 216, 190));
+    painter.setBrush(face);
+    painter.setPen(QPen(QColor(166, 124, 30), 1.5));
+    painter.drawRoundedRect(r, 4, 4);
+    const QString caption = QString::fromStdString(control_.caption);
+    painter.setFont(fitted(font(), caption, r.width() - 8));
+    painter.setPen(control_.enabled ? toQColor(control_.foreColour) : QColor(140, 140, 140));
+    painter.drawText(r, Qt::AlignCenter, caption);
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(11, 37, 69, 120), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(r.adjusted(3, 3, -3, -3), 3, 3);
+    }
+}
+
+void ControlWidget::paintOption(QPainter& painter) {
+    const int d = std::min(height() - 6, 12);
+    const QRectF mark(2, (height() - d) / 2.0, d, d);
+    painter.setPen(QPen(QColor(11, 37, 69), 1.2));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(mark);
+    if (control_.value == 1) {
+        painter.setBrush(QColor(11, 37, 69));
+        painter.drawEllipse(mark.adjusted(3.5, 3.5, -3.5, -3.5));
+    }
+    const QString caption = QString::fromStdString(control_.caption);
+    const QRectF text(d + 5, 0, width() - d - 5, height());
+    painter.setFont(fitted(font(), caption, text.width()));
+    painter.setPen(toQColor(control_.foreColour));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, caption);
+}
+
+void ControlWidget::paintFrame(QPainter& painter) {
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    const int captionHeight = metrics.height();
+    const QRectF box = QRectF(rect()).adjusted(1, captionHeight / 2.0, -1, -1);
+    painter.setPen(QPen(QColor(166, 124, 30), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 5, 5);
+    const QString caption = QString::fromStdString(control_.caption);
+    const QRectF label(10, 0, metrics.horizontalAdvance(caption) + 8, captionHeight);
+    painter.fillRect(label, palette().window());
+    painter.setPen(toQColor(control_.foreColour));
+    painter.drawText(label, Qt::AlignCenter, caption);
+}
+
 void ControlWidget::paintText(QPainter& painter) {
     if (!control_.transparent) painter.fillRect(rect(), toQColor(control_.backColour));
+    if (control_.border) {
+        painter.setPen(QPen(QColor(11, 37, 69), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     painter.setFont(font());
     painter.setPen(toQColor(control_.foreColour));
     const Qt::Alignment align = control_.kind == ControlKind::Panel ? Qt::AlignCenter
                                 : control_.centred ? Qt::AlignHCenter | Qt::AlignTop
                                                    : Qt::AlignLeft | Qt::AlignTop;
-    painter.drawText(rect(), static_cast<int>(align | Qt::TextWordWrap),
+    const QRect inside = control_.border ? rect().adjusted(3, 1, -2, -1) : rect();
+    painter.drawText(inside, static_cast<int>(align | Qt::TextWordWrap),
                      QString::fromStdString(control_.caption));
 }
 
@@ -128,6 +209,39 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     update();
     if (rect().contains(event->position().toPoint()) && onPlayerClick_) onPlayerClick_();
+}
+
+}  // namespace tilvo::ui
+
+namespace tilvo::ui {
+
+TextBoxWidget::TextBoxWidget(const Control& control,
+                             std::function<void(const std::string&)> onTyped,
+                             std::function<bool(int key)> onKey, QWidget* parent)
+    : QLineEdit(parent), control_(control), onKey_(std::move(onKey)) {
+    setObjectName(QString::fromStdString(control.name));
+    connect(this, &QLineEdit::textEdited, this,
+            [typed = std::move(onTyped)](const QString& text) { typed(text.toStdString()); });
+    sync();
+}
+
+void TextBoxWidget::sync() {
+    const Control& c = control_;
+    const QRect place(px(c.left), px(c.top), px(c.width), px(c.height));
+    if (geometry() != place) setGeometry(place);
+    if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);
+    if (isEnabled() != c.enabled) setEnabled(c.enabled);
+    const QString text = QString::fromStdString(c.caption);
+    if (this->text() != text) setText(text);
+}
+
+void TextBoxWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                        ? 13
+                        : (event->text().size() == 1 ? event->text().at(0).unicode() : -1);
+    // The game sees each character key first; a key it swallows never reaches the box.
+    if (key >= 0 && onKey_ && onKey_(key)) return;
+    QLineEdit::keyPressEvent(event);
 }
 
 }  // namespace tilvo::ui

@@ -2,6 +2,7 @@
 // clicks.  All state lives in the control; the widget only mirrors it.
 #pragma once
 
+#include <QLineEdit>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -12,15 +13,25 @@ namespace tilvo::ui {
 
 class Art;
 
-class ControlWidget final : public QWidget {
+// What every control's widget offers the window that holds it.
+class ControlView {
+public:
+    virtual ~ControlView() = default;
+    virtual const Control& control() const = 0;
+    // Takes over the control's place, visibility, tooltip and look.
+    virtual void sync() = 0;
+    virtual QWidget* widget() = 0;
+};
+
+class ControlWidget final : public QWidget, public ControlView {
     Q_OBJECT
 public:
     ControlWidget(const Control& control, Art& art, std::function<void()> onPlayerClick,
                   QWidget* parent);
 
-    const Control& control() const { return control_; }
-    // Takes over the control's place, visibility, tooltip and look.
-    void sync();
+    const Control& control() const override { return control_; }
+    void sync() override;
+    QWidget* widget() override { return this; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +40,9 @@ protected:
 
 private:
     void paintButton(QPainter& painter);
+    void paintCommand(QPainter& painter);
+    void paintOption(QPainter& painter);
+    void paintFrame(QPainter& painter);
     void paintText(QPainter& painter);
     void paintCover(QPainter& painter);
     QFont font() const;
@@ -44,11 +58,32 @@ private:
         int pictureTop = 0;
         Colour foreColour = 0;
         bool enabled = true;
+        int value = 0;
         bool operator==(const Look&) const = default;
     };
     Look shown_;
 };
 
+// A text box: the player types into it; the text is the control's caption.
+class TextBoxWidget final : public QLineEdit, public ControlView {
+    Q_OBJECT
+public:
+    // onTyped keeps the control's text; onKey gets each key first and may swallow it.
+    TextBoxWidget(const Control& control, std::function<void(const std::string&)> onTyped,
+                  std::function<bool(int key)> onKey, QWidget* parent);
+    const Control& control() const override { return control_; }
+    void sync() override;
+    QWidget* widget() override { return this; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const Control& control_;
+    std::function<bool(int key)> onKey_;
+};
+
 QColor toQColor(Colour colour);
+QFont toQFont(const Font& font);
 
 }  // namespace tilvo::ui

@@ -4,33 +4,14 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 
 #include "frame/frame.h"
 #include "platform/qt/qteventpump.h"
+#include "options/options.h"
 #include "ui/controlwidgets.h"
+#include "ui/formcanvas.h"
 
 namespace tilvo::ui {
-
-namespace {
-
-// The client area: the background picture at the top left on the window's white.
-class Client final : public QWidget {
-public:
-    Client(Art& art, QWidget* parent) : QWidget(parent), art_(art) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.drawPixmap(0, 0, art_.picture(QStringLiteral("background"), QSize(820, 595)));
-    }
-
-private:
-    Art& art_;
-};
-
-}  // namespace
 
 MainWindow::MainWindow(Game& game, qt::QtEventPump& pump)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -49,18 +30,18 @@ MainWindow::MainWindow(Game& game, qt::QtEventPump& pump)
         menus_.emplace_back(entry, action);
     }
 
-    client_ = new Client(art_, this);
-    client_->setFixedSize(t.window.clientWidth / kTwipsPerPixel,
-                          t.window.clientHeight / kTwipsPerPixel);
-    setCentralWidget(client_);
-    for (Control* control : t.drawOrder()) {
-        QWidget* parent = control->container != nullptr ? widgetFor(*control->container) : client_;
-        auto* widget = new ControlWidget(
-            *control, art_,
-            [this, control] { pump_.run([this, control] { game_.playerClick(*control); }); },
-            parent != nullptr ? parent : client_);
-        widgets_.push_back(widget);
-    }
+    canvas_ = new FormCanvas(game_, pump_, art_, t.window, t.drawOrder(),
+                             QStringLiteral("background"), this);
+    setCentralWidget(canvas_);
+    options_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.options.window,
+                                            game_.options.drawOrder(), QString(),
+                                            [this] { options::unload(game_); });
+    about_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.about.window,
+                                          game_.about.drawOrder(), QString(),
+                                          [this] { options::closeAbout(game_); });
+    pays_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.pays.window,
+                                         game_.pays.drawOrder(), QString(),
+                                         [this] { options::closePays(game_); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     sync();
 }
@@ -70,7 +51,7 @@ void MainWindow::sync() {
     const QString title = QString::fromStdString(w.caption);
     if (windowTitle() != title) setWindowTitle(title);
     for (auto& [entry, action] : menus_) action->setEnabled(entry->enabled);
-    for (ControlWidget* widget : widgets_) widget->sync();
+    canvas_->sync();
     setEnabled(w.enabled);
     const QPoint place(w.left / kTwipsPerPixel, w.top / kTwipsPerPixel);
     if (pos() != place) move(place);
@@ -82,13 +63,13 @@ void MainWindow::sync() {
     }
     unsetCursor();
     if (game_.g.mousePointer == Pointer::Hourglass) setCursor(Qt::WaitCursor);
+    for (SideWindow* side : {options_.get(), about_.get(), pays_.get()}) side->sync();
 }
 
+MainWindow::~MainWindow() = default;
+
 ControlWidget* MainWindow::widgetFor(const Control& control) const {
-    for (ControlWidget* widget : widgets_) {
-        if (&widget->control() == &control) return widget;
-    }
-    return nullptr;
+    return canvas_->widgetFor(control);
 }
 
 QAction* MainWindow::menuAction(const MenuEntry& entry) const {

@@ -1,7 +1,9 @@
-// The main window: the machine's controls on its background, and the menu bar.
+// The main window: the machine's controls on its background, and the menu bar.  It also owns
+// the side windows, which open over it.
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 #include "machine/game.h"
@@ -16,17 +18,23 @@ class QtEventPump;
 namespace tilvo::ui {
 
 class ControlWidget;
+class FormCanvas;
+class SideWindow;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(Game& game, qt::QtEventPump& pump);
+    ~MainWindow() override;
 
-    // Mirrors the game state: window caption, place, menus and every control.
+    // Mirrors the game state: window caption, place, menus, every control, the side windows.
     void sync();
 
     ControlWidget* widgetFor(const Control& control) const;
     QAction* menuAction(const MenuEntry& entry) const;
+    SideWindow* optionsWindow() const { return options_.get(); }
+    SideWindow* aboutWindow() const { return about_.get(); }
+    SideWindow* paysWindow() const { return pays_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,10 +44,12 @@ private:
     Game& game_;
     qt::QtEventPump& pump_;
     Art art_;
-    QWidget* client_ = nullptr;
-    std::vector<ControlWidget*> widgets_;
+    FormCanvas* canvas_ = nullptr;
     std::vector<std::pair<const MenuEntry*, QAction*>> menus_;
     const Control* focused_ = nullptr;
+    std::unique_ptr<SideWindow> options_;
+    std::unique_ptr<SideWindow> about_;
+    std::unique_ptr<SideWindow> pays_;
 };
 
 }  // namespace tilvo::ui

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QScreen>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -64,8 +69,39 @@ int QtScreen::horizontalDpi() {
     return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * screen->devicePixelRatio()));
 }
 
-void QtDisplayMode::change(int, int) {}
-void QtDisplayMode::restoreDefault() {}
+int QtScreen::widthPx() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 0
+                             : static_cast<int>(std::lround(screen->geometry().width() *
+                                                            screen->devicePixelRatio()));
+}
+
+int QtScreen::heightPx() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 0
+                             : static_cast<int>(std::lround(screen->geometry().height() *
+                                                            screen->devicePixelRatio()));
+}
+
+void QtDisplayMode::xrandr(const QStringList& arguments) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
+    if (tool.isEmpty()) return;
+    // A fixed program with fixed arguments, started directly: no shell is involved.
+    QProcess::execute(tool, arguments);
+}
+
+void QtDisplayMode::change(int widthPx, int heightPx) {
+    xrandr({QStringLiteral("-s"), QStringLiteral("%1x%2").arg(widthPx).arg(heightPx)});
+}
+
+void QtDisplayMode::restoreDefault() { xrandr({QStringLiteral("-s"), QStringLiteral("0")}); }
+
+int QtLinkOpener::open(const std::string& link) {
+    const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+    if (!url.isValid()) return EINVAL;
+    return QDesktopServices::openUrl(url) ? 0 : ENOENT;
+}
 
 QtRandom::QtRandom() {
     std::random_device entropy;

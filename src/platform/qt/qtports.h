@@ -37,13 +37,26 @@ public:
 class QtScreen final : public Screen {
 public:
     int horizontalDpi() override;
+    int widthPx() override;
+    int heightPx() override;
 };
 
-// Display modes are not switched on this platform yet: the game keeps the desktop as it is.
+// The display mode on an X desktop, through the xrandr tool: a size set with it is temporary,
+// and size 0 is the screen's own default.  Elsewhere (no X, no xrandr) the display stays as it
+// is, as when a display refuses a mode.
 class QtDisplayMode final : public DisplayMode {
 public:
     void change(int widthPx, int heightPx) override;
     void restoreDefault() override;
+
+private:
+    void xrandr(const QStringList& arguments);
+};
+
+// Links open in the desktop's default handler.
+class QtLinkOpener final : public LinkOpener {
+public:
+    int open(const std::string& link) override;
 };
 
 // One generator, seeded once from the system's entropy: reseeding from the clock before every

@@ -1,0 +1,117 @@
+#include "ui/formcanvas.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+#include "platform/qt/qteventpump.h"
+
+namespace tilvo::ui {
+
+FormCanvas::FormCanvas(Game& game, qt::QtEventPump& pump, Art& art, const Window& window,
+                       const std::vector<Control*>& controls, QString background,
+                       QWidget* parent)
+    : QWidget(parent),
+      game_(game),
+      pump_(pump),
+      art_(art),
+      window_(window),
+      background_(std::move(background)) {
+    setFixedSize(window.clientWidth / kTwipsPerPixel, window.clientHeight / kTwipsPerPixel);
+    for (Control* control : controls) {
+        QWidget* parentWidget = this;
+        if (control->container != nullptr) {
+            if (ControlView* in = viewFor(*control->container)) parentWidget = in->widget();
+        }
+        ControlView* view = nullptr;
+        if (control->kind == ControlKind::TextBox) {
+            view = new TextBoxWidget(
+                *control, [control](const std::string& text) { control->caption = text; },
+                [this, control](int key) {
+                    if (!control->onKeyPress) return false;
+                    int passed = key;
+                    pump_.run([control, &passed] { control->onKeyPress(passed); });
+                    return passed == 0;
+                },
+                parentWidget);
+        } else {
+            view = new ControlWidget(
+                *control, art_,
+                [this, control] {
+                    pump_.run([this, control] { game_.playerClick(window_, *control); });
+                },
+                parentWidget);
+        }
+        views_.push_back(view);
+    }
+}
+
+void FormCanvas::sync() {
+    for (ControlView* view : views_) view->sync();
+}
+
+ControlView* FormCanvas::viewFor(const Control& control) const {
+    for (ControlView* view : views_) {
+        if (&view->control() == &control) return view;
+    }
+    return nullptr;
+}
+
+ControlWidget* FormCanvas::widgetFor(const Control& control) const {
+    return dynamic_cast<ControlWidget*>(viewFor(control));
+}
+
+void FormCanvas::paintEvent(QPaintEvent*) {
+    if (background_.isEmpty()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawPixmap(0, 0, art_.picture(background_, QSize(820, 595)));
+}
+
+SideWindow::SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& window,
+                       const std::vector<Control*>& controls, QString background,
+                       std::function<void()> onClose)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      pump_(pump),
+      window_(window),
+      onClose_(std::move(onClose)) {
+    // A warm light face, so the blue and red captions of the side windows read well.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(244, 238, 221));
+    setPalette(face);
+    setAutoFillBackground(true);
+    canvas_ = new FormCanvas(game, pump, art, window, controls, std::move(background), this);
+    setFixedSize(canvas_->size());
+    sync();
+}
+
+void SideWindow::sync() {
+    const QString title = QString::fromStdString(window_.caption);
+    if (windowTitle() != title) setWindowTitle(title);
+    const QSize size(window_.clientWidth / kTwipsPerPixel, window_.clientHeight / kTwipsPerPixel);
+    if (this->size() != size) setFixedSize(size);
+    canvas_->sync();
+    if (isEnabled() != window_.enabled) setEnabled(window_.enabled);
+    const QPoint place(window_.left / kTwipsPerPixel, window_.top / kTwipsPerPixel);
+    if (pos() != place) move(place);
+    if (window_.visible && !isVisible()) {
+        show();
+        raise();
+        activateWindow();
+    }
+    if (!window_.visible && isVisible()) hide();
+    if (window_.focus != focused_) {
+        focused_ = window_.focus;
+        if (ControlView* view = focused_ != nullptr ? canvas_->viewFor(*focused_) : nullptr)
+            view->widget()->setFocus();
+    }
+}
+
+void SideWindow::closeEvent(QCloseEvent* event) {
+    // The game closes the window itself, through its close handler.
+    event->ignore();
+    pump_.run(onClose_);
+}
+
+}  // namespace tilvo::ui
