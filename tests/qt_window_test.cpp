@@ -2,6 +2,7 @@
 // control where the layout puts it, forwards the player's clicks and can be grabbed.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "frame/frame.h"
 #include "support/qtenv.h"
 #include "ui/controlwidgets.h"
+#include "ui/formcanvas.h"
 
 using tilvo::Control;
 using tilvo::ui::ControlWidget;
@@ -140,6 +142,52 @@ private slots:
             QCOMPARE(game.tilvo.reel[reel].pictureTop, game.f.reeltop[reel].value());
             QCOMPARE(game.f.reeltop[reel].value(), -game.f.reelstop[reel].value() * 1875);
         }
+    }
+
+    void theOptionsWindowOpensFromItsMenuAndTakesClicksAndANameTyped() {
+        auto& game = machine_->game;
+        QAction* options = machine_->window->menuAction(game.tilvo.mnuplayer);
+        QVERIFY(options != nullptr);
+        options->trigger();
+        auto* side = machine_->window->optionsWindow();
+        QVERIFY(side->isVisible());
+        QVERIFY(!machine_->window->isEnabled());
+        QCOMPARE(side->windowTitle(), QStringLiteral("Tilvo Options"));
+
+        auto* soundOn = side->findChild<ControlWidget*>("sounds(1)");
+        QVERIFY(soundOn != nullptr);
+        QTest::mouseClick(soundOn, Qt::LeftButton);
+        QCOMPARE(game.g.soundonoff.value(), std::int16_t{-1});
+        QCOMPARE(game.options.sounds[1].value, 1);
+        QCOMPARE(game.options.sounds[2].value, 0);
+
+        auto* name = side->findChild<QLineEdit*>("player1");
+        QVERIFY(name != nullptr);
+        QTest::keyClicks(name, QStringLiteral("Ann"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(game.g.currentplayer, std::string("Ann"));
+        QCOMPARE(machine_->window->windowTitle(), QStringLiteral("Current Player       ANN"));
+        QCOMPARE(name->text(), QString());
+
+        side->close();
+        QVERIFY(!side->isVisible());
+        QVERIFY(machine_->window->isEnabled());
+        QSettings saved(machine_->settings.fileName("sailing"), QSettings::IniFormat);
+        QCOMPARE(saved.value("player1/currentplayer").toString(), QStringLiteral("Ann"));
+        QCOMPARE(saved.value("player1/soundonoff").toString(), QStringLiteral("-1"));
+    }
+
+    void thePayTableShowsTheGamesOwnPays() {
+        auto& game = machine_->game;
+        machine_->window->menuAction(game.tilvo.mnuptble)->trigger();
+        auto* side = machine_->window->paysWindow();
+        QVERIFY(side->isVisible());
+        QCOMPARE(side->size(), QSize(499, 376));
+        const QImage shot = side->grab().toImage();
+        QVERIFY(shot.pixelColor(250, 200) != shot.pixelColor(5, 5));
+        QTest::mouseClick(side->findChild<ControlWidget*>("Command1"), Qt::LeftButton);
+        QVERIFY(!side->isVisible());
+        QVERIFY(machine_->window->isEnabled());
     }
 
     void theWindowCanBeGrabbedWithItsArt() {

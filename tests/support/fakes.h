@@ -94,7 +94,21 @@ public:
 class FakeScreen final : public Screen {
 public:
     int horizontalDpi() override { return dpi; }
+    int widthPx() override { return width; }
+    int heightPx() override { return height; }
     int dpi = 96;
+    int width = 1024;
+    int height = 768;
+};
+
+class FakeLinkOpener final : public LinkOpener {
+public:
+    int open(const std::string& link) override {
+        opened.push_back(link);
+        return error;
+    }
+    std::vector<std::string> opened;
+    int error = 0;  // what the system answers
 };
 
 class FakeDisplayMode final : public DisplayMode {
@@ -147,9 +161,10 @@ struct FakePorts {
     FakeDisplayMode display;
     FakeMessageBoxes messages;
     FakeEventPump pump;
+    FakeLinkOpener links;
 
     Ports with(Random& random) {
-        return Ports{settings, resources, sound, screen, display, messages, pump, random};
+        return Ports{settings, resources, sound, screen, display, messages, pump, random, links};
     }
 };
 
