@@ -146,9 +146,34 @@ void close(Window& window, const std::function<void()>& closeHandler) {
 
 }  // namespace
 
+namespace {
+
+// Every opening loads the window afresh: nothing chosen, no caption left from the last time.
+// Only the handlers and the places of the controls stay.
+void freshWindow(OptionsWindow& o) {
+    OptionsWindow fresh;
+    createOptionsWindow(fresh);
+    const auto mine = o.drawOrder();
+    const auto theirs = fresh.drawOrder();
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        auto click = std::move(mine[i]->onClick);
+        auto key = std::move(mine[i]->onKeyPress);
+        const Control* container = mine[i]->container;
+        *mine[i] = *theirs[i];
+        mine[i]->onClick = std::move(click);
+        mine[i]->onKeyPress = std::move(key);
+        mine[i]->container = container;
+    }
+    o.window.caption = fresh.window.caption;
+    o.window.focus = nullptr;
+}
+
+}  // namespace
+
 void Form_Load(Game& game) {
     auto& o = game.options;
     auto& g = game.g;
+    freshWindow(o);
     o.window.loaded = true;
     o.window.visible = true;
     if (g.soundonoff == kTrue) frame::playSound(game, g.sndclick);
