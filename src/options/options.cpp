@@ -97,6 +97,15 @@ bool writeStatistics(Game& game, Writer writer) {
     return ok;
 }
 
+void clearCreditAndStatistics(Globals& g) {
+    g.amountinvested = 0;
+    g.wager = 0;
+    g.total = 0;
+    g.bank = 0;
+    g.games = 0;
+    g.howmanyspins = 0;
+}
+
 void showPlayerOnMainWindow(Game& game) {
     frame::showCredit(game);
     game.tilvo.window.caption = "Current Player       " + upper(game.g.currentplayer);
@@ -260,12 +269,7 @@ void machine_Click(Game& game, int index) {
     g.machinepay = 5;
     g.winroll = 0;
     g.reelspeed = 0;
-    g.amountinvested = 0;
-    g.wager = 0;
-    g.total = 0;
-    g.bank = 0;
-    g.games = 0;
-    g.howmanyspins = 0;
+    clearCreditAndStatistics(g);
     g.currentplayer.clear();
     frame::loadprofile(game, index, failed);
     o.window.focus = &o.player1;
@@ -306,14 +310,8 @@ void Btndeletedetails_Click(Game& game) {
         kTitle, "Are you sure you want to Delete Current Player's Details ?",
         MessageIcon::Critical, MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
-        auto& g = game.g;
-        g.machinepay = 5;
-        g.amountinvested = 0;
-        g.wager = 0;
-        g.total = 0;
-        g.bank = 0;
-        g.games = 0;
-        g.howmanyspins = 0;
+        game.g.machinepay = 5;
+        clearCreditAndStatistics(game.g);
         frame::saveprofile(game);
         writeStatistics(game, Writer::Reset);
         game.tilvo.Lblcredit.caption.clear();
