@@ -190,6 +190,28 @@ private slots:
         QVERIFY(machine_->window->isEnabled());
     }
 
+    void theAboutWindowClosesByEnterEscOrItsOkButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("OK") << 0;
+    }
+    void theAboutWindowClosesByEnterEscOrItsOkButton() {
+        QFETCH(int, key);
+        auto& game = machine_->game;
+        machine_->window->menuAction(game.tilvo.mnuabout)->trigger();
+        auto* about = machine_->window->aboutWindow();
+        QVERIFY(about->isVisible());
+        QVERIFY(!machine_->window->isEnabled());
+        if (key == 0) {
+            QTest::mouseClick(about->findChild<ControlWidget*>("cmdOK"), Qt::LeftButton);
+        } else {
+            QTest::keyClick(about, static_cast<Qt::Key>(key));
+        }
+        QVERIFY(!about->isVisible());
+        QVERIFY(machine_->window->isEnabled());
+    }
+
     void theWindowCanBeGrabbedWithItsArt() {
         const QPixmap shot = machine_->window->grab();
         QCOMPARE(shot.size().width(), 814);

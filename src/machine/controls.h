@@ -102,6 +102,8 @@ struct Window {
     bool keyPreview = false;
     bool closing = false;  // its close request is running
     const Control* focus = nullptr;
+    const Control* defaultButton = nullptr;  // pressed by Enter
+    const Control* cancelButton = nullptr;   // pressed by Esc
 };
 
 }  // namespace tilvo

@@ -4,6 +4,8 @@
 
 namespace tilvo {
 
+void setAboutKeys(AboutWindow& w);
+
 namespace {
 
 constexpr Colour kBlue = rgb(0, 0, 255);
@@ -144,6 +146,12 @@ void createAboutWindow(AboutWindow& w) {
                     "See More Slots At :-", rgb(0, 0, 255));
     w.cmdkavonislots = make("cmdkavonislots", ControlKind::Command, nullptr, 2280, 960, 3375, 315,
                             "Kavoni_Slots", rgb(255, 0, 0), Font{"Times New Roman", 14.25, true, false});
+    setAboutKeys(w);
+}
+
+void setAboutKeys(AboutWindow& w) {
+    w.window.defaultButton = &w.cmdOK;
+    w.window.cancelButton = &w.cmdOK;
 }
 
 std::vector<Control*> AboutWindow::drawOrder() {

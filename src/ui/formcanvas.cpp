@@ -1,6 +1,7 @@
 #include "ui/formcanvas.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "platform/qt/qteventpump.h"
@@ -73,6 +74,7 @@ SideWindow::SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& wind
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
+      game_(game),
       pump_(pump),
       window_(window),
       onClose_(std::move(onClose)) {
@@ -106,6 +108,19 @@ void SideWindow::sync() {
         if (ControlView* view = focused_ != nullptr ? canvas_->viewFor(*focused_) : nullptr)
             view->widget()->setFocus();
     }
+}
+
+void SideWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the window's default button, Esc its cancel button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Control* button = enter                               ? window_.defaultButton
+                            : event->key() == Qt::Key_Escape ? window_.cancelButton
+                                                              : nullptr;
+    if (button == nullptr) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    pump_.run([this, button] { game_.playerClick(window_, *button); });
 }
 
 void SideWindow::closeEvent(QCloseEvent* event) {

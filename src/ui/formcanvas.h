@@ -52,8 +52,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    Game& game_;
     qt::QtEventPump& pump_;
     Window& window_;
     FormCanvas* canvas_;
