@@ -4,7 +4,7 @@
 // Scenes: start (the machine after start-up), win (a winning spin counted up), blink (the paid
 // cells of a win lit), ways (9 ways chosen, the unplayed rows covered), race (the free-spin
 // yacht race under way), banner (the free spins just won), freespins (free spins being played),
-// nomoney (a bet refused for too little credit), gamble (a red bet won), options, about and
+// nomoney (a bet refused for too little credit), gamble (a red bet won), gamblelost (a red bet lost), options, about and
 // paytable (those windows).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ void runUntil(int ms, Done done) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race|banner|freespins|nomoney|gamble|options|about|paytable]\n");
+        std::fprintf(stderr, "usage: tilvo-screenshot out.png [start|win|blink|ways|race|banner|freespins|nomoney|gamble|gamblelost|options|about|paytable]\n");
         return 2;
     }
     const std::string scene = argc > 2 ? argv[2] : "start";
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     }
     auto& t = machine.game.tilvo;
     QWidget* shotOf = machine.window.get();
+    QPixmap shotDuringLoss;  // the gamble's loss, caught while it is shown
     auto press = [&](tilvo::Control& c) { machine.pump.run([&] { machine.game.playerClick(c); }); };
     if (scene == "win" || scene == "blink") {
         press(t.cmdfastmoney);
@@ -96,6 +97,17 @@ int main(int argc, char** argv) {
         runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
         press(t.doublebutton);
         press(t.betred);
+    } else if (scene == "gamblelost") {
+        press(t.cmdfastmoney);
+        draws.draws = {1, 1, 9, 1, 1, 1, 2};  // a win, then clubs for the red bet
+        press(t.play[3]);
+        runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
+        press(t.doublebutton);
+        // The bet shows its card, then the loss: the picture is taken at the second stop.
+        machine.pump.post([&] {
+            machine.pump.post([&] { shotDuringLoss = machine.window->grab(); });
+        });
+        press(t.betred);
     } else if (scene == "options" || scene == "about" || scene == "paytable") {
         auto& menu = scene == "options" ? t.mnuplayer : scene == "about" ? t.mnuabout : t.mnuptble;
         machine.pump.run([&] { machine.game.playerMenu(menu); });
@@ -114,7 +126,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::processEvents();
-    const QPixmap shot = shotOf->grab();
+    const QPixmap shot = shotDuringLoss.isNull() ? shotOf->grab() : shotDuringLoss;
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "tilvo-screenshot: cannot write %s\n", argv[1]);
         return 1;
