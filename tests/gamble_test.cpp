@@ -240,6 +240,15 @@ TEST_F(Gamble, ABetPressedWhileTheGambleIsOpenTakesTheStakeBackFirst) {
     EXPECT_EQ(g.games, 1);
 }
 
+TEST_F(Gamble, ClosingTheMachineWithTheGambleOpenKeepsTheStake) {
+    enter();
+    bet(t.betred, hearts);  // the stake is 500 now
+    m.run([&] { frame::Form_QueryUnload(m.game); });
+    EXPECT_TRUE(m.game.ended());
+    EXPECT_EQ(m.stored("player1", "bank"), "1250");
+    EXPECT_EQ(m.stored("player1", "total"), "500");
+}
+
 TEST_F(Gamble, AStakeTooLargeToMultiplyKeepsItsValueAndItsPayLines) {
     enter();
     click(t.cancelbet);  // a first gamble leaves its pay lines

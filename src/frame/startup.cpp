@@ -100,6 +100,8 @@ void unloadTilvo(Game& game) {
 }
 
 void shutdown(Game& game) {
+    // A gamble left open would take its stake out of the saved credit: it is collected first.
+    if (game.tilvo.pandouble.visible) gamble::cancelbet_Click(game);
     if (game.g.soundonoff == kTrue) playSound(game, game.g.sndclick);
     saveprofile(game);
     restoreresolution(game);
