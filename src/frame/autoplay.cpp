@@ -50,12 +50,7 @@ void autoplayoff_Click(Game& game) {
     game.f.autoplaymode = 0;
     t.autoplayon.visible = true;
     t.autoplayoff.visible = false;
-    for (int i = 1; i <= 5; ++i) {
-        t.play[at(i)].enabled = true;
-        t.payline[at(i)].enabled = true;
-    }
-    t.COINSIN.enabled = true;
-    t.cmdfastmoney.enabled = true;
+    setBetting(game, true);
     t.tmrautospin.setEnabled(false);
     t.window.keyPreview = true;
     if (const int b = betButton(game.f.coinbet)) t.window.focus = &t.play[at(b)];

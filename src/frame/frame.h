@@ -56,6 +56,8 @@ void wireMenus(Game& game);
 // --- Displays ------------------------------------------------------------------------------
 // Writes the credit meter: PANELBANK as plain cents, Lblcredit as "$ " and dollars.
 void showCredit(Game& game);
+// The betting controls: the bet, ways and credit buttons.
+void setBetting(Game& game, bool enabled);
 // The menus that open the side windows ("&Exit" is never switched off).
 void setSideMenus(Game& game, bool enabled);
 // The free-spin caption: the free spins still to play.

@@ -13,16 +13,6 @@ constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 constexpr std::array<int, 6> kBettable{0, 1, 2, 5, 10, 20};
 constexpr std::array<int, 6> kLinemask{0, 1, 3, 7, 15, 25};
 
-void setBetting(Game& game, bool enabled) {
-    auto& t = game.tilvo;
-    for (int i = 1; i <= 5; ++i) {
-        t.play[at(i)].enabled = enabled;
-        t.payline[at(i)].enabled = enabled;
-    }
-    t.COINSIN.enabled = enabled;
-    t.cmdfastmoney.enabled = enabled;
-}
-
 void refuseForCredit(Game& game) {
     if (game.g.soundonoff == kTrue) playSound(game, game.f.sounds.sndnomoney);
     game.tilvo.pannomoney.visible = true;
@@ -101,25 +91,15 @@ void play_Click(Game& game, int index) {
                 t.pannomoney.visible = false;
             } else {
                 refuseForCredit(game);
-                t.COINSIN.enabled = true;
-                t.cmdfastmoney.enabled = true;
                 setSideMenus(game, true);
                 f.autoplaymode = 0;
-                for (int i = 1; i <= 5; ++i) {
-                    t.play[at(i)].enabled = true;
-                    t.payline[at(i)].enabled = true;
-                }
+                setBetting(game, true);
                 game.doEvents();
                 return;
             }
         }
     }
-    t.COINSIN.enabled = false;
-    for (int i = 1; i <= 5; ++i) {
-        t.play[at(i)].enabled = false;
-        t.payline[at(i)].enabled = false;
-    }
-    t.cmdfastmoney.enabled = false;
+    setBetting(game, false);
     t.Timerscatter.setEnabled(false);
     t.doublebutton.enabled = false;
     if (f.freespinmode != kTrue) {

@@ -48,6 +48,16 @@ void setSideMenus(Game& game, bool enabled) {
     game.tilvo.mnuptble.enabled = enabled;
 }
 
+void setBetting(Game& game, bool enabled) {
+    auto& t = game.tilvo;
+    for (std::size_t i = 1; i <= 5; ++i) {
+        t.play[i].enabled = enabled;
+        t.payline[i].enabled = enabled;
+    }
+    t.COINSIN.enabled = enabled;
+    t.cmdfastmoney.enabled = enabled;
+}
+
 void showFreeSpinsLeft(Game& game) {
     game.tilvo.spinsleft.caption =
         "     Freespins Remaining  " +

@@ -196,16 +196,17 @@ void payWays(Game& game) {
     auto& f = game.f;
     auto& t = game.tilvo;
     std::int64_t line = 0;
+    // A short run starts the wild animation only when a wild stands on reel 2 or 3.
+    const bool wildInShortRun = std::any_of(f.wildcell.begin() + 4, f.wildcell.begin() + 10,
+                                            [](Count w) { return w == 1; });
     for (int symbol : kPayOrder) {
         auto& record = f.cells[at(symbol)];
         const Run run = runcode(record[16]);
         if (run.reels == 0 || (run.reels == 2 && symbol != symbinoculars)) continue;
         line += std::int64_t{paytable(symbol, run.reels)} * run.ways;
         record[17] = Fixed4::whole(1);
-        const bool plainShortRun = run.reels == 3 && run.ways <= 2;
-        const bool wildInRun = std::any_of(f.wildcell.begin() + 4, f.wildcell.begin() + 10,
-                                           [](Count w) { return w == 1; });
-        if (!plainShortRun || wildInRun) t.timerballflash.setEnabled(true);
+        const bool shortRun = run.reels == 3 && run.ways <= 2;
+        if (!shortRun || wildInShortRun) t.timerballflash.setEnabled(true);
     }
     if (line <= 4) {
         // A binoculars pair does not reach reel 4, so a wild there is not part of any win.

@@ -57,8 +57,12 @@ void ControlWidget::sync() {
     const Control& c = control_;
     QRect place(px(c.left), px(c.top), px(c.width), px(c.height));
     if (c.autoSize) {
-        const QFontMetrics metrics(font());
-        place.setSize(metrics.size(Qt::TextSingleLine, QString::fromStdString(c.caption)));
+        // Measured again only when the caption changes: sync runs at every animation frame.
+        if (c.caption != shown_.caption || !autoSized_.isValid()) {
+            const QFontMetrics metrics(font());
+            autoSized_ = metrics.size(Qt::TextSingleLine, QString::fromStdString(c.caption));
+        }
+        place.setSize(autoSized_);
     }
     if (geometry() != place) setGeometry(place);
     if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);

@@ -62,6 +62,7 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look shown_;
+    QSize autoSized_;  // an auto-sized label's size for its shown caption
 };
 
 // A text box: the player types into it; the text is the control's caption.
