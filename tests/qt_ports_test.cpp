@@ -3,11 +3,17 @@
 #include <QFile>
 #include <QtTest>
 #include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <random>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "app/machine.h"
+#include "frame/frame.h"
 #include "platform/qt/qtports.h"
 #include "platform/qt/qtsound.h"
+#include "support/fakes.h"
 #include "support/qtenv.h"
 
 using namespace tilvo;
@@ -27,6 +33,128 @@ QString capturingStderr(Body body) {
     sink.seek(0);
     return QString::fromLocal8Bit(sink.readAll());
 }
+
+
+namespace {
+
+// Six players as the game writes them.
+const QStringList kNames{"Ann", "Ben", "Cy", "Dee", "Eve", "Fay"};
+
+QByteArray profileSection(int slot, const QByteArray& name) {
+    const QByteArray money = QByteArray::number(slot * 1000);
+    return "[player" + QByteArray::number(slot) + "]\n" +
+           "howmanyspins=" + QByteArray::number(slot) + "\nsoundonoff=0\nmachinepay=5\n"
+           "winroll=1\nreelspeed=1\namountinvested=" + money + "\nwager=0\ntotal=0\nbank=" +
+           money + "\ngames=0\ncurrentplayer=" + name + "\n\n";
+}
+
+QByteArray sixProfiles() {
+    QByteArray text;
+    for (int slot = 1; slot <= 6; ++slot) text += profileSection(slot, kNames[slot - 1].toLatin1());
+    return text;
+}
+
+QByteArray seededBytes(std::uint32_t seed, int count) {
+    std::mt19937 engine(seed);
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(engine() & 0xff);
+    return bytes;
+}
+
+// The settings file read afresh: QSettings shares what it parsed between objects on one path,
+// so a private copy is read.
+std::map<QString, QString> readOnDisk(const QString& path) {
+    std::map<QString, QString> values;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy.conf");
+    if (!QFile::copy(path, copy)) return values;
+    QSettings settings(copy, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) values[key] = settings.value(key).toString();
+    return values;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder nothing can be written into, root included (root ignores the permission bits, not
+// the immutable attribute); undone when it goes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        if (writable()) setImmutable(true);
+    }
+    ~ReadOnlyFolder() {
+        setImmutable(false);
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+    }
+    bool writable() const {
+        QFile probe(path_ + "/probe");
+        if (!probe.open(QIODevice::WriteOnly)) return false;
+        probe.remove();
+        return true;
+    }
+
+private:
+    void setImmutable(bool on) {
+        const int fd = ::open(qPrintable(path_), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            const int wanted = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            if (wanted != flags) ::ioctl(fd, FS_IOC_SETFLAGS, &wanted);
+        }
+        ::close(fd);
+    }
+    QString path_;
+};
+
+// The game on the virtual clock over the real settings store.
+struct StoreMachine {
+    test::FakePorts fakes;
+    qt::QtSettingsStore store;
+    test::ScriptedRandom random;
+    Game game{Ports{store, fakes.resources, fakes.sound, fakes.screen, fakes.display,
+                    fakes.messages, fakes.pump, random, fakes.links}};
+
+    void click(const Control& control) {
+        game.dispatch([&] { game.playerClick(control); });
+    }
+    // Start-up, credit, a winning spin, its gamble collected, and the close: a save at each.
+    void play() {
+        game.dispatch([&] { frame::Form_Load(game); });
+        click(game.tilvo.COINSIN);
+        random.script({1, 1, 9, 1, 1, 1});  // K on three reels with the wild: a win that stands
+        click(game.tilvo.play[1]);
+        fakes.pump.advance(5000);
+        click(game.tilvo.doublebutton);
+        click(game.tilvo.cancelbet);
+        game.dispatch([&] { frame::Form_QueryUnload(game); });
+    }
+};
+
+enum class Damage {
+    None,
+    UnmatchedQuote,
+    SeededBytesInside,
+    SeededBytesOnly,
+    LineWithoutEquals,
+    NulInSectionName,
+    ContinuedLine,
+    HugeValue,
+    HugeNumber,
+    EarlierCopyBeside,
+    DirectoryInItsPlace,
+    ReadOnlyFolder,
+    ReadOnlyFolderAndUnmatchedQuote,
+};
+
+}  // namespace
+Q_DECLARE_METATYPE(Damage)
 
 class PortsTest : public QObject {
     Q_OBJECT
@@ -73,6 +201,189 @@ private slots:
         QCOMPARE(said.count('\n'), 1);
         QVERIFY(said.contains(QStringLiteral("could not save settings")));
         QVERIFY(said.contains(QStringLiteral("sailing.conf")));
+    }
+
+
+    void aHostileStoreFileLosesNoOtherPlayer_data() {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("copied");     // a copy is kept beside the file
+        QTest::addColumn<bool>("saveFails");  // the write itself fails
+        QTest::addColumn<bool>("refused");    // no copy could be kept, so nothing is written
+        QTest::newRow("untouched") << Damage::None << false << false << false;
+        QTest::newRow("unmatched quote") << Damage::UnmatchedQuote << true << false << false;
+        QTest::newRow("seeded bytes inside") << Damage::SeededBytesInside << true << false << false;
+        QTest::newRow("seeded bytes only") << Damage::SeededBytesOnly << true << false << false;
+        QTest::newRow("line without equals") << Damage::LineWithoutEquals << true << false << false;
+        // QSettings reads and writes the section back under its escaped name.
+        QTest::newRow("nul in a section name") << Damage::NulInSectionName << false << false << false;
+        QTest::newRow("continued line") << Damage::ContinuedLine << true << false << false;
+        QTest::newRow("huge value") << Damage::HugeValue << false << false << false;
+        QTest::newRow("huge number") << Damage::HugeNumber << false << false << false;
+        QTest::newRow("earlier copy beside") << Damage::EarlierCopyBeside << true << false << false;
+        QTest::newRow("directory in its place") << Damage::DirectoryInItsPlace << false << true << false;
+        QTest::newRow("read-only folder") << Damage::ReadOnlyFolder << false << true << false;
+        QTest::newRow("read-only folder, unmatched quote")
+            << Damage::ReadOnlyFolderAndUnmatchedQuote << false << false << true;
+    }
+    void aHostileStoreFileLosesNoOtherPlayer() {
+        QFETCH(Damage, damage);
+        QFETCH(bool, copied);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, refused);
+
+        // A settings folder of the row's own: QSettings keeps what it parsed per path.
+        QTemporaryDir home;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+        const auto restore = qScopeGuard([&] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+        });
+        const QString folder = home.path() + "/SlotsTilvo";
+        const QString path = folder + "/sailing.conf";
+        QVERIFY(QDir().mkpath(folder));
+
+        QByteArray text = sixProfiles();
+        const QByteArray quoted = "currentplayer=Ben\n";
+        switch (damage) {
+            case Damage::None:
+            case Damage::DirectoryInItsPlace:
+            case Damage::ReadOnlyFolder:
+            case Damage::EarlierCopyBeside:
+                break;
+            case Damage::UnmatchedQuote:
+            case Damage::ReadOnlyFolderAndUnmatchedQuote:
+                text.replace(quoted, "currentplayer=\"Ben\n");
+                break;
+            case Damage::SeededBytesInside:
+                text.insert(text.indexOf("[player3]"), seededBytes(0x5eed0001, 300));
+                break;
+            case Damage::SeededBytesOnly:
+                text = seededBytes(0x5eed0002, 4096);
+                break;
+            case Damage::LineWithoutEquals:
+                text.replace(quoted, quoted + "a note left by hand\n");
+                break;
+            case Damage::NulInSectionName:
+                text.replace("[player4]", QByteArray("[play\0er4]", 10));
+                break;
+            case Damage::ContinuedLine:
+                text.replace("bank=2000\n", "bank=2000\\\n");
+                break;
+            case Damage::HugeValue:
+                text.replace("currentplayer=Dee", "currentplayer=" + QByteArray(8 << 20, 'D'));
+                break;
+            case Damage::HugeNumber:
+                text.replace("bank=3000", "bank=" + QByteArray(40, '9'));
+                break;
+        }
+        const QByteArray earlier = "[player1]\nbank=1\n";
+        if (damage == Damage::EarlierCopyBeside) {
+            text.replace(quoted, "currentplayer=\"Ben\n");
+            QFile bak(path + ".bak");
+            QVERIFY(bak.open(QIODevice::WriteOnly));
+            bak.write(earlier);
+        }
+        if (damage == Damage::DirectoryInItsPlace) {
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(text), text.size());
+        }
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (damage == Damage::ReadOnlyFolder || damage == Damage::ReadOnlyFolderAndUnmatchedQuote) {
+            readOnly = std::make_unique<ReadOnlyFolder>(folder);
+            if (readOnly->writable())
+                QSKIP("no way to make a folder read-only here (running as root on a file "
+                      "system without the immutable attribute)");
+        }
+
+        std::int32_t bank = 0;
+        const QString said = capturingStderr([&] {
+            StoreMachine machine;
+            machine.play();
+            QVERIFY(machine.game.ended());
+            bank = machine.game.g.bank;
+        });
+        readOnly.reset();
+
+        // Standard error says what happened and nothing else.
+        const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        const QString copyName = path + (damage == Damage::EarlierCopyBeside ? ".bak.1" : ".bak");
+        const QString keptLine = "slots-tilvo: kept a copy of " + path + " in " + copyName +
+                                 ": it could not be read back whole";
+        const QString failLine = "slots-tilvo: could not save settings to " + path;
+        QCOMPARE(lines.count(keptLine), copied ? 1 : 0);
+        QCOMPARE(lines.count(failLine) > 0, saveFails);
+        const qsizetype refusals = lines.filter("could not keep a copy of " + path).size();
+        QCOMPARE(refusals, refused ? 1 : 0);
+        QCOMPARE(lines.size(), lines.count(keptLine) + lines.count(failLine) + refusals);
+
+        if (damage == Damage::DirectoryInItsPlace) {
+            QVERIFY(QFileInfo(path + "/inside").isDir());
+            return;
+        }
+        // The file as it was is kept whole, beside it or in its place.
+        if (copied) QCOMPARE(bytesOf(copyName), text);
+        if (damage == Damage::EarlierCopyBeside) QCOMPARE(bytesOf(path + ".bak"), earlier);
+        if (saveFails || refused) {
+            QCOMPARE(bytesOf(path), text);
+            return;
+        }
+        // The played slot is saved, and every other player is in the file or in the copy.
+        const auto disk = readOnDisk(path);
+        QCOMPARE(disk.count("player1/bank") ? disk.at("player1/bank") : QString(),
+                 QString::number(bank));
+        for (int slot = 2; slot <= 6; ++slot) {
+            // The copy holds the file byte for byte; a section whose name was damaged is no
+            // player's.
+            if (copied || !text.contains("[player" + QByteArray::number(slot) + "]")) continue;
+            const QString section = "player" + QString::number(slot);
+            const QString expectedName =
+                damage == Damage::HugeValue && slot == 4 ? QString(8 << 20, 'D') : kNames[slot - 1];
+            QCOMPARE(disk.count(section + "/currentplayer") ? disk.at(section + "/currentplayer")
+                                                            : QString(),
+                     expectedName);
+            const QString money = damage == Damage::HugeNumber && slot == 3
+                                      ? QString(40, '9')
+                                      : QString::number(slot * 1000);
+            QCOMPARE(disk.count(section + "/bank") ? disk.at(section + "/bank") : QString(), money);
+        }
+    }
+
+    void aSaveOverAFileWithAReadErrorIsNotReportedAsFailed() {
+        QTemporaryDir home;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+        const auto restore = qScopeGuard([&] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+        });
+        QVERIFY(QDir().mkpath(home.path() + "/SlotsTilvo"));
+        const QString path = home.path() + "/SlotsTilvo/sailing.conf";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[player1]\nbank=10\na stray line\n");
+        }
+        qt::QtSettingsStore store;
+        QCOMPARE(store.read("sailing", "player1", "bank"), std::string("10"));
+        const QString said = capturingStderr([&] {
+            store.write("sailing", "player1", "bank", "20");
+            QVERIFY(store.flush());
+            store.write("sailing", "player1", "bank", "30");
+            QVERIFY(store.flush());
+        });
+        QCOMPARE(said, "slots-tilvo: kept a copy of " + path + " in " + path +
+                           ".bak: it could not be read back whole\n");
+        QCOMPARE(readOnDisk(path).at("player1/bank"), QStringLiteral("30"));
+
+        // A write that fails after that is still told.
+        const QString failed = capturingStderr([&] {
+            ReadOnlyFolder readOnly(home.path() + "/SlotsTilvo");
+            if (readOnly.writable()) return;
+            store.write("sailing", "player1", "bank", "40");
+            QVERIFY(!store.flush());
+        });
+        if (!failed.isEmpty())
+            QCOMPARE(failed, "slots-tilvo: could not save settings to " + path + "\n");
     }
 
     void theTwentyThreeSoundsAreEmbeddedAsPcmWaveImages() {

@@ -1,5 +1,7 @@
 #include "platform/qt/qtports.h"
 
+#include "platform/qt/settingsfile.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -18,16 +20,40 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-QSettings& QtSettingsStore::settingsFor(const std::string& app) {
-    for (auto& [name, settings] : files_) {
-        if (name == app) return *settings;
+QtSettingsStore::File& QtSettingsStore::fileFor(const std::string& app) {
+    for (auto& file : files_) {
+        if (file.app == app) return file;
     }
-    files_.emplace_back(app, std::make_unique<QSettings>(QSettings::NativeFormat,
-                                                         QSettings::UserScope, kVendor, q(app)));
-    return *files_.back().second;
+    File file;
+    file.app = app;
+    file.settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                kVendor, q(app));
+    file.damaged = !readBackWhole(file.settings->fileName(), *file.settings);
+    files_.push_back(std::move(file));
+    return files_.back();
 }
 
 QString QtSettingsStore::fileName(const std::string& app) { return settingsFor(app).fileName(); }
+
+bool QtSettingsStore::mayWrite(File& file) {
+    if (!file.damaged || file.copied) return true;
+    if (file.refused) return false;
+    // QSettings writes back only what it read: keep the whole file before anything replaces it.
+    const QString path = file.settings->fileName();
+    const QString copy = keepCopy(path);
+    if (copy.isEmpty()) {
+        file.refused = true;
+        std::fprintf(stderr,
+                     "slots-tilvo: could not keep a copy of %s, which could not be read back "
+                     "whole: nothing is saved to it\n",
+                     qPrintable(path));
+        return false;
+    }
+    file.copied = true;
+    std::fprintf(stderr, "slots-tilvo: kept a copy of %s in %s: it could not be read back whole\n",
+                 qPrintable(path), qPrintable(copy));
+    return true;
+}
 
 std::string QtSettingsStore::read(const std::string& app, const std::string& section,
                                   const std::string& key) {
@@ -37,19 +63,35 @@ std::string QtSettingsStore::read(const std::string& app, const std::string& sec
 
 void QtSettingsStore::write(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& value) {
-    settingsFor(app).setValue(q(section) + '/' + q(key), q(value));
+    File& file = fileFor(app);
+    if (!mayWrite(file)) return;
+    const QString fullKey = q(section) + '/' + q(key);
+    file.settings->setValue(fullKey, q(value));
+    file.written[fullKey] = q(value);
 }
 
 bool QtSettingsStore::flush() {
     bool ok = true;
-    for (auto& [name, settings] : files_) {
-        settings->sync();
-        if (settings->status() != QSettings::NoError) {
-            // The game shows nothing, but the player can find out why progress is not kept.
-            std::fprintf(stderr, "slots-tilvo: could not save settings to %s\n",
-                         qPrintable(settings->fileName()));
+    for (auto& file : files_) {
+        if (file.refused) {
             ok = false;
+            continue;
         }
+        file.settings->sync();
+        if (file.settings->status() == QSettings::NoError) continue;
+        // QSettings keeps reporting a read error of the file it started from, even after a
+        // write that worked; what is on disk now tells.
+        if (holdsOnDisk(file.settings->fileName(), file.written)) {
+            // Start again from the file as written, so that the next save's status is its own.
+            file.settings.reset();
+            file.settings = std::make_unique<QSettings>(QSettings::NativeFormat,
+                                                        QSettings::UserScope, kVendor, q(file.app));
+            continue;
+        }
+        // The game shows nothing, but the player can find out why progress is not kept.
+        std::fprintf(stderr, "slots-tilvo: could not save settings to %s\n",
+                     qPrintable(file.settings->fileName()));
+        ok = false;
     }
     return ok;
 }

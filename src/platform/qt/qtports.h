@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSettings>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -25,8 +26,22 @@ public:
     QString fileName(const std::string& app);
 
 private:
-    QSettings& settingsFor(const std::string& app);
-    std::vector<std::pair<std::string, std::unique_ptr<QSettings>>> files_;
+    struct File {
+        std::string app;
+        std::unique_ptr<QSettings> settings;
+        // The file on disk was not read back whole: a copy is kept before the first write.
+        bool damaged = false;
+        bool copied = false;
+        // No copy could be kept, so nothing is written over the file in this run.
+        bool refused = false;
+        // Every value written in this run, to tell a failed write from a read error that
+        // QSettings keeps reporting.
+        std::map<QString, QString> written;
+    };
+    File& fileFor(const std::string& app);
+    QSettings& settingsFor(const std::string& app) { return *fileFor(app).settings; }
+    bool mayWrite(File& file);
+    std::vector<File> files_;
 };
 
 class QtResources final : public Resources {
