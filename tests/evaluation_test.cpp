@@ -246,10 +246,11 @@ TEST_F(Grid, ALineWinOfFourOrLessUnflagsTheWildOfReelFour) {
     EXPECT_EQ(f.wildcell[10] + f.wildcell[11] + f.wildcell[12], 0);
     evaluate(m, Stops{1, 1, 1, 9, 1});
     evaluate(m, stops::kKFourReels);  // a real win keeps what reel 4 shows
+    // Wheel (2 ways), life jacket and lifebuoy over four reels, each through the wild of reel 4:
+    // 20 + 100 + 120 per coin.
     evaluate(m, Stops{16, 1, 17, 11, 1});
-    if (f.spinwin > 4) {
-        EXPECT_EQ(f.wildcell[10], 1);
-    }
+    ASSERT_EQ(f.spinwin, 240);
+    EXPECT_EQ(f.wildcell[10], 1);
 }
 
 TEST_F(Grid, AWinningSpinStartsThePresentationAndOffersTheGamble) {

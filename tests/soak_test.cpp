@@ -3,6 +3,7 @@
 // rest after every spin and no counter runs over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "frame/frame.h"
 #include "support/fakes.h"
+#include "support/paymath.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TILVO_SOAK_SANITIZED 1
@@ -126,7 +128,9 @@ TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
     int lastSerial = 0;
     int secondsWithoutASpin = 0;  // paid or free
     int topUps = 0;
-    while (g.games < kPaidSpinsPerLevel) {
+    // A feature running at the end is played out, so that every request counted has its whole
+    // return in the figure.
+    while (g.games < kPaidSpinsPerLevel || f.freespinmode == kTrue || f.freespinsawarded > 0) {
         pump.advance(1000);
         SCOPED_TRACE("after " + std::to_string(g.games.value()) + " paid spins");
 
@@ -176,15 +180,19 @@ TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
     EXPECT_GT(pressesSent, 0);
     EXPECT_EQ(watch.pressesDuringSpins, pressesSent) << "each arrived inside its spin";
 
+    // The return against the exact one the printed tables give: the sample mean of the games
+    // played lies within four standard errors of it.  Without the payout rule, or with a wrong
+    // pay, a strip or a feature, it lands far outside.
+    const auto exact = test::paymath::returnAt(level);
     const double rtp = static_cast<double>(g.total.value()) / static_cast<double>(g.wager.value());
+    const double standardError = exact.deviation / std::sqrt(static_cast<double>(g.games.value()));
     std::printf("[ soak     ] payout level %d: %d paid spins, %d features, %d top-ups, "
-                "%ld presses during spins, return to player %.4f\n",
+                "%ld presses during spins, return to player %.4f (exactly %.4f, standard error "
+                "%.4f)\n",
                 level, g.games.value(), g.howmanyspins.value(), topUps, watch.pressesDuringSpins,
-                rtp);
+                rtp, exact.toPlayer, standardError);
     RecordProperty("return_to_player_level_" + std::to_string(level), std::to_string(rtp));
-    // A plausibility band only: a level lets a win stand with chance 1 / level.
-    EXPECT_GT(rtp, 0.2);
-    EXPECT_LT(rtp, 2.0);
+    EXPECT_NEAR(rtp, exact.toPlayer, 4 * standardError);
 }
 
 INSTANTIATE_TEST_SUITE_P(PayoutLevels, Soak, ::testing::Values(5, 3, 2),
