@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
@@ -26,10 +27,14 @@
 namespace tilvo {
 namespace {
 
+constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
 #if defined(TILVO_SOAK_SANITIZED)
 constexpr int kPaidSpinsPerLevel = 3'400;
+constexpr int kGamblingSpins = 600;
 #else
 constexpr int kPaidSpinsPerLevel = 34'000;
+constexpr int kGamblingSpins = 6'000;
 #endif
 
 constexpr std::int32_t kStartBank = 10'000;
@@ -194,6 +199,150 @@ TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
     RecordProperty("return_to_player_level_" + std::to_string(level), std::to_string(rtp));
     EXPECT_NEAR(rtp, exact.toPlayer, 4 * standardError);
 }
+
+// A player at the buttons: spins, takes features' wins, and gambles some wins on cards,
+// collecting, winning, losing, and now and then pressing a bet while the panel is open (which
+// collects first).  The cards are read off the panel and judged by the printed rules; the
+// money the gambles took and gave is carried in the test's own ledger.
+class GamblingSoak : public ::testing::TestWithParam<int> {};
+
+TEST_P(GamblingSoak, EveryCentStaysAccountedForThroughTheCards) {
+    const int level = GetParam();
+    test::SeededMachine machine(0x6a3b'0000u + static_cast<std::uint32_t>(level));
+    std::mt19937 player(0x9a3b'1e00u + static_cast<std::uint32_t>(level));
+    auto chance = [&](int n) { return static_cast<int>(player() % static_cast<unsigned>(n)); };
+    Game& game = machine.game;
+    auto& g = game.g;
+    auto& f = game.f;
+    auto& t = game.tilvo;
+    game.dispatch([&] { frame::Form_Load(game); });
+    g.machinepay = static_cast<std::int16_t>(level);
+    g.bank = kStartBank;
+
+    // The ledger: the stake an open gamble took out of the credit, what the cards have made of
+    // it so far, and the stakes lost on cards.
+    std::int64_t openStake = 0;
+    std::int64_t atRisk = 0;
+    std::int64_t lostStakes = 0;
+    long entries = 0, cardsWon = 0, cardsLost = 0, collects = 0, betPresses = 0;
+    std::array<long, 5> cards{};
+
+    auto money = [&] {
+        return std::int64_t{g.bank} + f.featurewin + openStake + lostStakes;
+    };
+    auto booked = [&] {
+        return std::int64_t{kStartBank} + g.amountinvested - g.wager + g.total;
+    };
+    auto click = [&](const Control& control) { game.dispatch([&] { game.playerClick(control); }); };
+
+    std::int64_t lastTotal = 0;
+    for (long step = 0; g.games < kGamblingSpins || f.freespinmode == kTrue ||
+                        f.freespinsawarded > 0 || t.pandouble.visible;
+         ++step) {
+        ASSERT_LT(step, 40L * kGamblingSpins) << "the player got stuck";
+        SCOPED_TRACE("after " + std::to_string(g.games.value()) + " paid spins, step " +
+                     std::to_string(step));
+        ASSERT_FALSE(f.requests.inSpin);
+        ASSERT_EQ(money(), booked()) << "every cent accounted for";
+        ASSERT_GE(std::int64_t{g.total}, lastTotal) << "what was won never goes down";
+        lastTotal = g.total;
+
+        if (f.freespinmode == kTrue) {
+            machine.pump.advance(1000);  // the award screens and the free spins run by themselves
+            continue;
+        }
+        if (t.takewin.visible && t.takewin.enabled) {
+            click(t.takewin);
+            continue;
+        }
+        if (t.pandouble.visible) {
+            ASSERT_EQ(std::int64_t{f.atrisk}, atRisk);
+            // Stakes stay well inside the range of an amount.
+            const int choice = atRisk > 1'000'000 ? 6 : chance(10);
+            if (choice >= 6) {
+                const std::int64_t bankBefore = g.bank;
+                const std::int64_t totalBefore = g.total;
+                if (choice >= 8 && g.bank >= kStake) {
+                    ++betPresses;  // collects first, then spins
+                    click(t.play[1]);
+                    EXPECT_FALSE(t.pandouble.visible);
+                } else {
+                    ++collects;
+                    click(t.cancelbet);
+                    EXPECT_FALSE(t.pandouble.visible);
+                    EXPECT_EQ(std::int64_t{g.bank}, bankBefore + atRisk);
+                    EXPECT_EQ(std::int64_t{g.total}, totalBefore + atRisk - openStake);
+                }
+                openStake = 0;
+                atRisk = 0;
+                continue;
+            }
+            // Red, black, or one of the four suits.
+            const int suit = choice < 3 ? 0 : choice < 5 ? -1 : 1 + chance(4);
+            Control& bet = suit == 0 ? t.betred : suit == -1 ? t.betblack : t.suitbet[at(suit)];
+            click(bet);
+            const std::string& face = t.piccardholder.picture;
+            const int card = face.size() == 16 && face.starts_with("imagelistcards/")
+                                 ? face.back() - '0'
+                                 : 0;
+            ASSERT_GE(card, 1) << face;
+            ASSERT_LE(card, 4) << face;
+            ++cards[at(card)];
+            // Hearts and diamonds are red; a suit bet wins on its own suit only.
+            const bool red = card == 1 || card == 3;
+            const bool won = suit == 0 ? red : suit == -1 ? !red : card == suit;
+            ASSERT_EQ(t.pandouble.visible, won) << "card " << card << " on bet " << suit;
+            if (won) {
+                ++cardsWon;
+                atRisk *= suit > 0 ? 4 : 2;
+                ASSERT_EQ(std::int64_t{f.atrisk}, atRisk);
+            } else {
+                ++cardsLost;
+                lostStakes += openStake;
+                openStake = 0;
+                atRisk = 0;
+            }
+            continue;
+        }
+        if (t.doublebutton.visible && t.doublebutton.enabled && chance(2) == 0) {
+            const std::int64_t stake = f.takenwin > 0 ? f.takenwin : f.spinwin;
+            const std::int64_t bankBefore = g.bank;
+            click(t.doublebutton);
+            ASSERT_TRUE(t.pandouble.visible);
+            ++entries;
+            openStake = stake;
+            atRisk = stake;
+            EXPECT_EQ(std::int64_t{f.atrisk}, stake);
+            EXPECT_EQ(std::int64_t{g.bank}, bankBefore - stake);
+            continue;
+        }
+        if (g.bank < 2000) click(t.cmdfastmoney);
+        if (t.play[1].visible && t.play[1].enabled) {
+            click(t.play[1]);
+        } else {
+            machine.pump.advance(500);
+        }
+        machine.settings.writes.clear();
+        machine.sound.events.clear();
+    }
+    EXPECT_EQ(money(), booked());
+    std::printf("[ soak     ] payout level %d with gambles: %d paid spins, %d features, %ld "
+                "gambles, %ld cards won, %ld lost, %ld collects, %ld bets pressed with the panel "
+                "open; cards %ld %ld %ld %ld\n",
+                level, g.games.value(), g.howmanyspins.value(), entries, cardsWon, cardsLost,
+                collects, betPresses, cards[1], cards[2], cards[3], cards[4]);
+    EXPECT_GT(entries, 0);
+    EXPECT_GT(cardsWon, 0);
+    EXPECT_GT(cardsLost, 0);
+    EXPECT_GT(collects, 0);
+    EXPECT_GT(betPresses, 0);
+    EXPECT_GT(g.howmanyspins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PayoutLevels, GamblingSoak, ::testing::Values(5, 3, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Level" + std::to_string(param.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(PayoutLevels, Soak, ::testing::Values(5, 3, 2),
                          [](const ::testing::TestParamInfo<int>& param) {
