@@ -376,14 +376,39 @@ private slots:
         QCOMPARE(readOnDisk(path).at("player1/bank"), QStringLiteral("30"));
 
         // A write that fails after that is still told.
+        ReadOnlyFolder readOnly(home.path() + "/SlotsTilvo");
+        if (readOnly.writable())
+            QSKIP("no way to make a folder read-only here (running as root on a file system "
+                  "without the immutable attribute)");
         const QString failed = capturingStderr([&] {
-            ReadOnlyFolder readOnly(home.path() + "/SlotsTilvo");
-            if (readOnly.writable()) return;
             store.write("sailing", "player1", "bank", "40");
             QVERIFY(!store.flush());
         });
-        if (!failed.isEmpty())
-            QCOMPARE(failed, "slots-tilvo: could not save settings to " + path + "\n");
+        QCOMPARE(failed, "slots-tilvo: could not save settings to " + path + "\n");
+    }
+
+    void theNoticeFlagsFileIsKeptLikeTheProfiles() {
+        QTemporaryDir home;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+        const auto restore = qScopeGuard([&] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+        });
+        QVERIFY(QDir().mkpath(home.path() + "/SlotsTilvo"));
+        const QString path = home.path() + "/SlotsTilvo/tilvoslot.conf";
+        const QByteArray text = "[bins]\nautoplay=\"False\n[harbour]\nkept=1\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const QString said = capturingStderr([&] {
+            StoreMachine machine;
+            machine.game.dispatch([&] { frame::markAutoplayNoticeShown(machine.game); });
+        });
+        QCOMPARE(said, "slots-tilvo: kept a copy of " + path + " in " + path +
+                           ".bak: it could not be read back whole\n");
+        QCOMPARE(bytesOf(path + ".bak"), text);
+        QCOMPARE(readOnDisk(path).at("bins/autoplay"), QStringLiteral("True"));
     }
 
     void theTwentyThreeSoundsAreEmbeddedAsPcmWaveImages() {
