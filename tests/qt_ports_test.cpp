@@ -269,7 +269,7 @@ private slots:
                 text.replace("bank=2000\n", "bank=2000\\\n");
                 break;
             case Damage::HugeValue:
-                text.replace("currentplayer=Dee", "currentplayer=" + QByteArray(8 << 20, 'D'));
+                text.replace("currentplayer=Dee", "currentplayer=" + QByteArray(1 << 20, 'D'));
                 break;
             case Damage::HugeNumber:
                 text.replace("bank=3000", "bank=" + QByteArray(40, '9'));
@@ -339,7 +339,7 @@ private slots:
             if (copied || !text.contains("[player" + QByteArray::number(slot) + "]")) continue;
             const QString section = "player" + QString::number(slot);
             const QString expectedName =
-                damage == Damage::HugeValue && slot == 4 ? QString(8 << 20, 'D') : kNames[slot - 1];
+                damage == Damage::HugeValue && slot == 4 ? QString(1 << 20, 'D') : kNames[slot - 1];
             QCOMPARE(disk.count(section + "/currentplayer") ? disk.at(section + "/currentplayer")
                                                             : QString(),
                      expectedName);

@@ -1,6 +1,7 @@
 // A long autoplay run on the virtual clock at each payout level, with a seeded random source:
 // every cent stays accounted for, no spin starts inside another, the machine comes back to
-// rest after every spin and no counter runs over.
+// rest after every spin, no counter runs over, and the return comes out at the exact figure of
+// the printed tables.  Then a player who gambles at the buttons, with every card in the ledger.
 #include <gtest/gtest.h>
 
 #include <cmath>
