@@ -395,16 +395,23 @@ private slots:
         });
         QVERIFY(QDir().mkpath(home.path() + "/SlotsTilvo"));
         const QString path = home.path() + "/SlotsTilvo/tilvoslot.conf";
-        const QByteArray text = "[bins]\nautoplay=\"False\n[harbour]\nkept=1\n";
+        const QByteArray text = "[bins]\nautoplay=False\na stray line\n[harbour]\nkept=1\n";
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
+        QString saidBefore;
         const QString said = capturingStderr([&] {
             StoreMachine machine;
+            QVERIFY(!frame::autoplayNoticeShown(machine.game));
+            // Saves that do not touch the damaged file say nothing about it.
+            saidBefore = capturingStderr([&] {
+                machine.game.dispatch([&] { frame::saveprofile(machine.game); });
+            });
             machine.game.dispatch([&] { frame::markAutoplayNoticeShown(machine.game); });
         });
+        QCOMPARE(saidBefore, QString());
         QCOMPARE(said, "slots-tilvo: kept a copy of " + path + " in " + path +
                            ".bak: it could not be read back whole\n");
         QCOMPARE(bytesOf(path + ".bak"), text);

@@ -78,7 +78,8 @@ bool QtSettingsStore::flush() {
             continue;
         }
         file.settings->sync();
-        if (file.settings->status() == QSettings::NoError) continue;
+        // A file this run wrote nothing to has nothing to lose, whatever it reports.
+        if (file.settings->status() == QSettings::NoError || file.written.empty()) continue;
         // QSettings keeps reporting a read error of the file it started from, even after a
         // write that worked; what is on disk now tells.
         if (holdsOnDisk(file.settings->fileName(), file.written)) {

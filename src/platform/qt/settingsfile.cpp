@@ -115,8 +115,8 @@ bool holdsOnDisk(const QString& path, const std::map<QString, QString>& values) 
     if (!dir.isValid()) return false;
     const QString copy = dir.filePath(QStringLiteral("check.conf"));
     if (!QFileInfo(path).isFile() || !QFile::copy(path, copy)) return false;
-    QSettings disk(copy, QSettings::IniFormat);
-    if (disk.status() != QSettings::NoError) return false;
+    // A read error elsewhere in the file is not this check's business: only these values are.
+    const QSettings disk(copy, QSettings::IniFormat);
     for (const auto& [key, value] : values) {
         const QVariant stored = disk.value(key);
         if (!stored.isValid() || stored.toString() != value) return false;
