@@ -37,6 +37,9 @@ public:
     // Called at every sleep with its length, before the clock moves: a frame of an animation.
     std::function<void(int ms)> onSleep;
     int doEventsCalls = 0;
+    // Called at every doEvents with its number, before anything is delivered: the player's
+    // input that a handler's event point would take.
+    std::function<void(int call)> onDoEvents;
     int redraws = 0;
 
 private:
