@@ -1,6 +1,9 @@
 // The real ports: the settings files, the embedded sounds and the audio back end.
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <unistd.h>
@@ -129,6 +132,38 @@ private slots:
         device.play(click, false);
         device.stop();
         device.stop();
+    }
+
+    void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        // The link failure: two line breaks, so one blank line, before the error number.
+        QTest::newRow("carriage return and line feed")
+            << "error Opening Link to https://example.org\r\n\r\n2"
+            << "error Opening Link to https://example.org\n\n2";
+        QTest::newRow("carriage return alone") << " PLEASE READ\r Autoplay\r  \r end"
+                                               << " PLEASE READ\n Autoplay\n  \n end";
+        QTest::newRow("one line") << "Nothing Entered" << "Nothing Entered";
+    }
+    void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QString seen;
+        QString title;
+        // The box is modal: read it and press its button once it shows.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen = box->text();
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        qt::QtMessageBoxes boxes;
+        const auto answer = boxes.show("ExecuteLink", text.toStdString(), MessageIcon::None,
+                                       MessageButtons::Ok);
+        QCOMPARE(answer, MessageAnswer::Ok);
+        QCOMPARE(title, QStringLiteral("ExecuteLink"));
+        QCOMPARE(seen, shown);
     }
 
 private:
