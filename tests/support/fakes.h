@@ -89,9 +89,18 @@ public:
     };
     void play(const std::vector<std::uint8_t>& image, bool loop) override {
         events.push_back({loop ? Event::Loop : Event::Play, &image});
+        playing = &image;
+        looping = loop;
     }
-    void stop() override { events.push_back({Event::Stop, nullptr}); }
+    void stop() override {
+        events.push_back({Event::Stop, nullptr});
+        playing = nullptr;
+        looping = false;
+    }
     std::vector<Event> events;
+    // The one sound that sounds now, as a real device keeps it: each play cuts the one before.
+    const std::vector<std::uint8_t>* playing = nullptr;
+    bool looping = false;
 };
 
 class FakeScreen final : public Screen {
