@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frame/frame.h"
 #include "support/fakes.h"
 
 namespace tilvo {
@@ -96,6 +97,59 @@ TEST(PlayerInput, AClickReachesItsHandlerOnlyOnAVisibleEnabledControl) {
     button.enabled = false;
     button.press();  // a press by program works whatever the state
     EXPECT_EQ(clicks, 2);
+}
+
+TEST(PlayerInput, InputThatComesWhileHeldIsHandledAfterwardsInOrderIfStillClickable) {
+    test::FakeMachine m;
+    std::vector<std::string> ran;
+    Control first, second, goneBy;
+    MenuEntry menu;
+    first.onClick = [&] { ran.push_back("first"); };
+    second.onClick = [&] { ran.push_back("second"); };
+    goneBy.onClick = [&] { ran.push_back("goneBy"); };
+    menu.onClick = [&] { ran.push_back("menu"); };
+    {
+        Game::InputHold outer(m.game);
+        {
+            Game::InputHold inner(m.game);
+            m.game.playerClick(second);
+            m.game.playerMenu(menu);
+            m.game.playerClick(goneBy);
+        }
+        m.game.playerClick(first);
+        m.game.doEvents();
+        EXPECT_TRUE(ran.empty()) << "nothing is handled while input is held";
+        goneBy.visible = false;  // hidden before the hold ends
+    }
+    EXPECT_TRUE(ran.empty()) << "held input goes back to the event loop, not into the handler";
+    m.game.doEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"second", "menu", "first"}));
+    m.game.playerClick(first);
+    EXPECT_EQ(ran.size(), 4u) << "without a hold a click is handled at once";
+}
+
+TEST(PlayerInput, AKeyHeldBackCountsOnlyIfTheWindowStillTakesKeys) {
+    test::FakeMachine m;
+    m.start();
+    m.game.g.bank = 1000;
+    auto& t = m.game.tilvo;
+    {
+        Game::InputHold hold(m.game);
+        int space = ' ';
+        m.run([&] { frame::Form_KeyPress(m.game, space); });
+        t.window.keyPreview = false;
+    }
+    m.pump.advance(0);
+    EXPECT_EQ(m.game.g.games, 0) << "the window stopped taking keys before the key was handled";
+    t.window.keyPreview = true;
+    {
+        Game::InputHold hold(m.game);
+        int space = ' ';
+        m.run([&] { frame::Form_KeyPress(m.game, space); });
+        EXPECT_EQ(m.game.g.games, 0);
+    }
+    m.pump.advance(0);
+    EXPECT_EQ(m.game.g.games, 1) << "the space bar spins once the hold has ended";
 }
 
 }  // namespace

@@ -262,6 +262,127 @@ TEST_F(Gamble, AStakeTooLargeToMultiplyKeepsItsValueAndItsPayLines) {
     EXPECT_EQ(f.atrisk, std::numeric_limits<std::int32_t>::max() / 3);
 }
 
+// --- Clicks while a card is being settled -------------------------------------------------------
+
+// A click that comes at one of a bet's event points (after the card is shown, or before the
+// pause of a loss) is handled once the bet has ended, and only if its button can still be
+// clicked then.
+struct SettlingCase {
+    const char* clicked;  // "TAKE WIN", "RED" or "play(1)"
+    int card;             // drawn for the red bet being settled
+    int point;            // the bet's event point: 1 after the card, 2 before a loss's pause
+    int atrisk, bank, total, games;
+    const char* strip;    // the suit icons in the history strip
+    bool panelOpen;
+    friend std::ostream& operator<<(std::ostream& os, const SettlingCase& c) {
+        return os << c.clicked << " at point " << c.point << " of a red bet drawing card " << c.card;
+    }
+};
+
+class ClickDuringSettlement : public Gamble, public ::testing::WithParamInterface<SettlingCase> {
+protected:
+    Control& clicked(const std::string& name) {
+        if (name == "TAKE WIN") return t.cancelbet;
+        if (name == "RED") return t.betred;
+        return t.play[1];
+    }
+    // Counts how deep the player's handlers run inside one another.
+    void watchNesting(Control& control) {
+        control.onClick = [this, inner = control.onClick] {
+            maxDepth_ = std::max(maxDepth_, ++depth_);
+            inner();
+            --depth_;
+        };
+    }
+    std::string strip() const {
+        std::string icons;
+        for (int k = 1; k <= 5; ++k) {
+            if (!t.historypic[at(k)].visible) continue;
+            if (!icons.empty()) icons += ",";
+            icons += t.historypic[at(k)].picture.substr(std::string("imagelistcards/").size());
+        }
+        return icons;
+    }
+    int depth_ = 0;
+    int maxDepth_ = 0;
+};
+
+TEST_P(ClickDuringSettlement, IsHandledAfterTheCardIsBookedAndOnlyIfStillClickable) {
+    const auto& c = GetParam();
+    enter();
+    for (Control* control : {&t.betred, &t.betblack, &t.cancelbet}) watchNesting(*control);
+    for (int k = 1; k <= 5; ++k) watchNesting(t.play[at(k)]);
+    Control& button = clicked(c.clicked);
+    const int before = m.pump.doEventsCalls;
+    bool sent = false;
+    m.pump.onDoEvents = [&](int call) {
+        if (sent || call != before + c.point) return;
+        sent = true;
+        m.game.playerClick(button);
+    };
+    m.random.script({c.card});
+    if (&button == &t.betred) m.random.script({diamonds});  // the second red bet wins
+    if (&button == &t.play[1]) scriptAttempt(m, stops::kLose);
+    click(t.betred);
+    ASSERT_TRUE(sent);
+    m.pump.advance(0);  // the event loop takes the held click
+
+    EXPECT_EQ(maxDepth_, 1) << "no handler ran inside another";
+    EXPECT_EQ(f.atrisk, c.atrisk);
+    EXPECT_EQ(g.bank, c.bank);
+    EXPECT_EQ(g.total, c.total);
+    EXPECT_EQ(g.games, c.games);
+    EXPECT_EQ(strip(), c.strip);
+    EXPECT_EQ(panelOpen(), c.panelOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WonAndLostCards, ClickDuringSettlement,
+    ::testing::Values(
+        // A won card doubles the stake first; TAKE WIN then collects the doubled stake.
+        SettlingCase{"TAKE WIN", hearts, 1, 500, 1250, 500, 0, "6", false},
+        // A lost card closes the gamble: a held TAKE WIN finds nothing to collect.
+        SettlingCase{"TAKE WIN", clubs, 1, 250, 750, 250, 0, "7", false},
+        SettlingCase{"TAKE WIN", clubs, 2, 250, 750, 250, 0, "7", false},
+        // A second red bet follows a won card, and is dropped after a lost one.
+        SettlingCase{"RED", hearts, 1, 1000, 750, 250, 0, "6,8", true},
+        SettlingCase{"RED", clubs, 1, 250, 750, 250, 0, "7", false},
+        // A bet button collects the doubled stake, then spins; after a lost card it only spins.
+        SettlingCase{"play(1)", hearts, 1, 0, 1250 - 25, 500, 1, "6", false},
+        SettlingCase{"play(1)", clubs, 1, 0, 750 - 25, 250, 1, "7", false},
+        SettlingCase{"play(1)", clubs, 2, 0, 750 - 25, 250, 1, "7", false}));
+
+struct CloseCase {
+    int card;  // drawn for the red bet being settled
+    const char* storedBank;
+    const char* storedTotal;
+    friend std::ostream& operator<<(std::ostream& os, const CloseCase& c) {
+        return os << "a close while a red bet draws card " << c.card;
+    }
+};
+
+class CloseDuringSettlement : public Gamble, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseDuringSettlement, WaitsUntilTheCardIsBookedAndKeepsWhatItLeft) {
+    const auto& c = GetParam();
+    enter();
+    const int afterTheCard = m.pump.doEventsCalls + 1;
+    m.pump.onDoEvents = [&](int call) {
+        if (call == afterTheCard) m.run([&] { frame::Form_QueryUnload(m.game); });
+    };
+    m.random.script({c.card});
+    click(t.betred);
+    EXPECT_FALSE(m.game.ended()) << "the card is settled first";
+    m.pump.advance(0);
+    EXPECT_TRUE(m.game.ended());
+    EXPECT_EQ(m.stored("player1", "bank"), c.storedBank);
+    EXPECT_EQ(m.stored("player1", "total"), c.storedTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(WonAndLostCards, CloseDuringSettlement,
+                         ::testing::Values(CloseCase{hearts, "1250", "500"},
+                                           CloseCase{clubs, "750", "250"}));
+
 // --- The history strip ------------------------------------------------------------------------
 
 class History : public Gamble {

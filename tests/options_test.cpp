@@ -124,9 +124,10 @@ TEST_F(OptionsOpening, SavesTheSettingsInForceBeforeReloadingTheSlot) {
 TEST_F(OptionsOpening, ShowsEachSlotsNameInUpperCaseAndVacantSlotsAsVacant) {
     m.storeProfile(2, profile({{"currentplayer", "Bob Ray"}}));
     m.storeProfile(4, profile({{"currentplayer", "x"}}));
+    m.storeProfile(5, profile({{"currentplayer", "zoë"}}));
     start(profile({{"currentplayer", "ann"}}));
     open();
-    const std::array<std::string, 7> expected{"", "ANN", "BOB RAY", "Vacant", "X", "Vacant", "Vacant"};
+    const std::array<std::string, 7> expected{"", "ANN", "BOB RAY", "Vacant", "X", "ZOË", "Vacant"};
     for (int n = 1; n <= 6; ++n) EXPECT_EQ(o.machine[at(n)].caption, expected[at(n)]) << "slot " << n;
     EXPECT_EQ(chosen(o.machine), std::vector<int>{1});
 }
@@ -666,12 +667,28 @@ protected:
     }
 };
 
-class AcceptedNames : public NameEntry, public ::testing::WithParamInterface<const char*> {};
+struct AcceptedName {
+    const char* typed;
+    const char* shown;  // in capitals, by the full Unicode case mapping
+    friend std::ostream& operator<<(std::ostream& os, const AcceptedName& c) {
+        os << '"';
+        for (const char ch : std::string(c.typed)) {
+            const auto byte = static_cast<unsigned char>(ch);
+            if (byte < 0x80) {
+                os << ch;
+            } else {
+                os << "\\x" << std::hex << int{byte} << std::dec;
+            }
+        }
+        return os << '"';
+    }
+};
+
+class AcceptedNames : public NameEntry, public ::testing::WithParamInterface<AcceptedName> {};
 
 TEST_P(AcceptedNames, NameTheCurrentSlotAsTypedAndShowItInUpperCase) {
-    const std::string name = GetParam();
-    std::string shown = name;
-    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string name = GetParam().typed;
+    const std::string shown = GetParam().shown;
     t.PANELBANK.caption = "";
     t.Lblcredit.caption = "";
     EXPECT_EQ(type(name), 0) << "Enter is swallowed";
@@ -688,8 +705,13 @@ TEST_P(AcceptedNames, NameTheCurrentSlotAsTypedAndShowItInUpperCase) {
     EXPECT_TRUE(isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AcceptedNames,
-                         ::testing::Values("j", "captain jack", "Sea Dog 12 ", " a"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, AcceptedNames,
+    ::testing::Values(AcceptedName{"j", "J"}, AcceptedName{"captain jack", "CAPTAIN JACK"},
+                      AcceptedName{"Sea Dog 12 ", "SEA DOG 12 "}, AcceptedName{" a", " A"},
+                      AcceptedName{"zoë", "ZOË"}, AcceptedName{"Ångström", "ÅNGSTRÖM"},
+                      // Twelve characters, though more bytes; the stored name keeps its ß.
+                      AcceptedName{"kapitänstraß", "KAPITÄNSTRASS"}));
 
 struct RefusedName {
     const char* typed;

@@ -1,6 +1,11 @@
 // The real ports: the settings files, the embedded sounds and the audio back end.
 #include <QApplication>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <fcntl.h>
@@ -463,15 +468,69 @@ private slots:
         QCOMPARE(once.read(buffer, 10), qint64(0));
     }
 
-    void playingEverySoundWithOrWithoutAnAudioDeviceNeverFails() {
+    // Each sound cuts the one that plays, and stop ends it.  Without an audio output nothing
+    // plays and nothing breaks; with one (the run under a private sound server insists on
+    // it), the output really takes the samples.
+    void eachSoundCutsTheOneThatPlaysAndStopEndsIt() {
+        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
+        if (qEnvironmentVariableIsSet("TILVO_EXPECT_AUDIO_OUTPUT")) QVERIFY(output);
         qt::QtResources resources;
         qt::QtSoundDevice device;
-        const auto music = resources.wave("RESOURCE_ID_117");
-        const auto click = resources.wave("RESOURCE_ID_124");
+        std::vector<std::vector<std::uint8_t>> sounds;
+        for (int id : {117, 101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114,
+                       116, 118, 119, 120, 121, 122, 123, 125, 124})
+            sounds.push_back(resources.wave("RESOURCE_ID_" + std::to_string(id)));
+        const auto& music = sounds.front();
+        const auto& click = sounds.back();
+
         device.play(music, true);
-        device.play(click, false);
+        QCOMPARE(device.playing(), output ? &music : nullptr);
+        QCOMPARE(device.looping(), output);
+        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
+        for (const auto& sound : sounds) {
+            device.play(sound, false);
+            QCOMPARE(device.playing(), output ? &sound : nullptr);
+            QVERIFY(!device.looping());
+        }
+        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
+        QCOMPARE(device.playing(), output ? &click : nullptr);
         device.stop();
-        device.stop();
+        QVERIFY(device.playing() == nullptr);
+        QCOMPARE(device.playedUs(), qint64(0));
+        device.stop();  // a second stop is harmless
+        QVERIFY(device.playing() == nullptr);
+    }
+
+    void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        // The link failure: two line breaks, so one blank line, before the error number.
+        QTest::newRow("carriage return and line feed")
+            << "error Opening Link to https://example.org\r\n\r\n2"
+            << "error Opening Link to https://example.org\n\n2";
+        QTest::newRow("carriage return alone") << " PLEASE READ\r Autoplay\r  \r end"
+                                               << " PLEASE READ\n Autoplay\n  \n end";
+        QTest::newRow("one line") << "Nothing Entered" << "Nothing Entered";
+    }
+    void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QString seen;
+        QString title;
+        // The box is modal: read it and press its button once it shows.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen = box->text();
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        qt::QtMessageBoxes boxes;
+        const auto answer = boxes.show("ExecuteLink", text.toStdString(), MessageIcon::None,
+                                       MessageButtons::Ok);
+        QCOMPARE(answer, MessageAnswer::Ok);
+        QCOMPARE(title, QStringLiteral("ExecuteLink"));
+        QCOMPARE(seen, shown);
     }
 
 private:

@@ -235,8 +235,58 @@ private slots:
         QCOMPARE(saved.value("player1/machinepay").toString(), QStringLiteral("5"));
     }
 
+    // A card bet lets events run while its card shows; a real click on a bet button then is
+    // handled after the bet, when the lost card has closed the gamble: it spins, and the lost
+    // stake stays lost.
+    void aBetButtonClickedWhileALosingCardShowsSpinsOnlyAfterTheLoss() {
+        machine_.reset();
+        cards_.draws = {2, 1, 1, 1, 1, 1, 1};  // clubs for a red bet, then a losing spin
+        machine_ = std::make_unique<tilvo::app::QtMachine>(&cards_);
+        QVERIFY(machine_->start());
+        auto& game = machine_->game;
+        auto& t = game.tilvo;
+        game.g.bank = 1000;
+        game.f.spinwin = 250;
+        t.doublebutton.enabled = true;
+        machine_->pump.syncViews();
+        clickThroughWindow("doublebutton");
+        QVERIFY(t.pandouble.visible);
+        QCOMPARE(game.g.bank.value(), 750);
+
+        int gamesWhileShown = -1;
+        QTimer::singleShot(0, [&] {
+            clickThroughWindow("play(1)");
+            gamesWhileShown = game.g.games.value();
+        });
+        machine_->pump.run([&] { game.playerClick(t.betred); });  // the lost card
+        QCOMPARE(gamesWhileShown, 0);
+        QVERIFY(!t.pandouble.visible);
+        QCOMPARE(game.g.bank.value(), 750);
+        QTRY_COMPARE_WITH_TIMEOUT(game.g.games.value(), 1, 15000);
+        QCOMPARE(game.g.bank.value(), 750 - 25);
+    }
+
 private:
+    // Draws chosen by the test, then 1s.
+    struct ScriptedDraws final : tilvo::Random {
+        int draw(int n) override {
+            if (draws.empty()) return 1;
+            const int value = draws.front();
+            draws.erase(draws.begin());
+            return std::min(value, n);
+        }
+        std::vector<int> draws;
+    };
+    // A click at the centre of a control, sent to its top-level window.
+    void clickThroughWindow(const char* name) {
+        auto* w = machine_->window->findChild<ControlWidget*>(QString::fromLatin1(name));
+        QVERIFY(w != nullptr);
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(w->window(), w->rect().center()));
+    }
+
     tilvo::test::IsolatedConfig config_;
+    ScriptedDraws cards_;
     std::unique_ptr<tilvo::app::QtMachine> machine_;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "frame/frame.h"
 #include "support/fakes.h"
 
@@ -28,6 +31,7 @@ TEST_F(SoundBankRules, EveryPlayGoesToTheDeviceWhichCutsTheOnePlaying) {
     EXPECT_EQ(m.sound.events[0].image, &bank.sndfeature);
     EXPECT_EQ(m.sound.events[1].kind, Event::Play);
     EXPECT_EQ(m.sound.events[1].image, &bank.sndbigwin);
+    EXPECT_EQ(m.sound.playing, &bank.sndbigwin) << "the second sound is the one that sounds";
 }
 
 TEST_F(SoundBankRules, OnlyTheLoopOperationLoops) {
@@ -59,6 +63,56 @@ TEST_F(SoundBankRules, TheGuardIsTestedAtEachPlay) {
     ASSERT_EQ(m.sound.events.size(), 1u);
     EXPECT_EQ(m.sound.events[0].kind, Event::Loop);
 }
+
+// What sounds after the free-spin music and one more step of the game.
+struct CutCase {
+    const char* step;
+    const char* sounding;  // "music", "new" (the sound of the step) or "nothing"
+    friend std::ostream& operator<<(std::ostream& os, const CutCase& c) { return os << c.step; }
+};
+
+class MusicThen : public SoundBankRules, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(MusicThen, ANewSoundCutsTheMusicAndOnlyASoundThatReallyPlaysDoes) {
+    const std::string step = GetParam().step;
+    frame::loopSound(game, bank.sndfreespins);
+    ASSERT_EQ(m.sound.playing, &bank.sndfreespins);
+    ASSERT_TRUE(m.sound.looping);
+    m.pump.sleep(30000);  // the music loops on by itself
+    const SoundBuffer* played = nullptr;
+    if (step == "a win sound") {
+        played = &bank.sndwin300;
+        frame::playSound(game, *played);
+    } else if (step == "the click") {
+        played = &game.g.sndclick;
+        frame::playSound(game, *played);
+    } else if (step == "stop") {
+        frame::stopSound(game);
+    } else if (step == "an empty buffer") {
+        bank.sndwin15.clear();
+        frame::playSound(game, bank.sndwin15);
+    } else if (step == "a sound with sound off") {
+        game.g.soundonoff = kFalse;
+        frame::playSound(game, bank.sndwin300);
+    }
+    const std::string sounding = GetParam().sounding;
+    if (sounding == "music") {
+        EXPECT_EQ(m.sound.playing, &bank.sndfreespins);
+        EXPECT_TRUE(m.sound.looping);
+    } else if (sounding == "new") {
+        EXPECT_EQ(m.sound.playing, played);
+        EXPECT_FALSE(m.sound.looping) << "the new sound plays once";
+    } else {
+        EXPECT_EQ(m.sound.playing, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MusicThen,
+                         ::testing::Values(CutCase{"a win sound", "new"},
+                                           CutCase{"the click", "new"},
+                                           CutCase{"stop", "nothing"},
+                                           CutCase{"an empty buffer", "music"},
+                                           CutCase{"a sound with sound off", "music"}));
 
 TEST(SoundBankLoad, AMissingResourceLeavesItsBufferEmptyAndPlaysNothing) {
     test::FakeMachine m;

@@ -107,6 +107,10 @@ void lose(Game& game) {
 void placeBet(Game& game, const Bet& bet) {
     auto& f = game.f;
     auto& t = game.tilvo;
+    // The bet lets events run while its card is shown, but bets are settled one after the
+    // other: a click that comes meanwhile is handled once this card has been booked, and only
+    // if its button can still be clicked then (a lost card has closed the gamble).
+    Game::InputHold hold(game);
     frame::playSound(game, game.g.sndclick);
     t.gamblewin.visible = false;
     f.historycount += 1;

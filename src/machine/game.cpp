@@ -1,5 +1,7 @@
 #include "machine/game.h"
 
+#include <utility>
+
 #include "frame/frame.h"
 
 namespace tilvo {
@@ -25,18 +27,37 @@ void Game::dispatch(const std::function<void()>& handler) {
 }
 
 void Game::playerClick(const Control& control) {
+    if (holdInput([this, &control] { playerClick(control); })) return;
     if (!tilvo.window.enabled || !control.acceptsPlayerClick()) return;
     dispatch(control.onClick);
 }
 
 void Game::playerClick(const Window& window, const Control& control) {
+    if (holdInput([this, &window, &control] { playerClick(window, control); })) return;
     if (!window.loaded || !window.enabled || !control.acceptsPlayerClick()) return;
     dispatch(control.onClick);
 }
 
 void Game::playerMenu(const MenuEntry& entry) {
+    if (holdInput([this, &entry] { playerMenu(entry); })) return;
     if (!tilvo.window.enabled || !entry.enabled) return;
     dispatch(entry.onClick);
+}
+
+Game::InputHold::InputHold(Game& game) : game_(game) { ++game_.inputHolds_; }
+
+Game::InputHold::~InputHold() {
+    if (--game_.inputHolds_ > 0) return;
+    auto held = std::move(game_.heldInput_);
+    game_.heldInput_.clear();
+    if (game_.ended_) return;
+    for (auto& input : held) game_.ports.pump.post(std::move(input));
+}
+
+bool Game::holdInput(const std::function<void()>& input) {
+    if (inputHolds_ == 0) return false;
+    heldInput_.push_back(input);
+    return true;
 }
 
 void Game::doEvents() {

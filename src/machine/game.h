@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "machine/sidewindows.h"
 #include "machine/state.h"
@@ -52,6 +53,26 @@ public:
     void playerClick(const Window& window, const Control& control);
     void playerMenu(const MenuEntry& entry);
 
+    // While one of these lives, the player's input (clicks, menu choices, keys, a close
+    // request) is held back: a handler that must run to its end undisturbed, such as a card
+    // bet being settled, lets events run without taking a click inside itself.  When the last
+    // one ends, the held input goes back to the event loop in the order it came, and each
+    // piece is judged then, as if it had only just arrived (a button must still be visible
+    // and enabled).
+    class InputHold {
+    public:
+        explicit InputHold(Game& game);
+        ~InputHold();
+        InputHold(const InputHold&) = delete;
+        InputHold& operator=(const InputHold&) = delete;
+
+    private:
+        Game& game_;
+    };
+    // Holds a piece of the player's input while input is held (true), to be run again later;
+    // false when it may be handled now.
+    bool holdInput(const std::function<void()>& input);
+
     // Handles pending events; when one of them ended the program, this handler ends too.
     void doEvents();
     // Lets ms pass with nothing handled.
@@ -61,6 +82,8 @@ public:
 
 private:
     bool ended_ = false;
+    int inputHolds_ = 0;
+    std::vector<std::function<void()>> heldInput_;
 };
 
 }  // namespace tilvo

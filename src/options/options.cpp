@@ -2,11 +2,11 @@
 // the name entry, the reset of the current player and the statistics; the screen size.
 #include "options/options.h"
 
-#include <cctype>
 #include <cmath>
 #include <optional>
 
 #include "frame/frame.h"
+#include "machine/textcase.h"
 
 namespace tilvo::options {
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 constexpr const char* kTitle = "Slots_Tilvo";
-
-std::string upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Characters, not bytes: a name may hold letters beyond ASCII.
 std::size_t characters(const std::string& text) {
@@ -57,7 +51,7 @@ bool writeStatistics(Game& game, Writer writer) {
     auto& o = game.options;
     const auto& g = game.g;
     const bool longForm = writer == Writer::Reset || g.games != 0;
-    const std::string name = upper(g.currentplayer);
+    const std::string name = upperCase(g.currentplayer);
     bool ok = true;
     auto figure = [](std::int64_t v) { return std::to_string(v); };
 
@@ -108,7 +102,7 @@ void clearCreditAndStatistics(Globals& g) {
 
 void showPlayerOnMainWindow(Game& game) {
     frame::showCredit(game);
-    game.tilvo.window.caption = "Current Player       " + upper(game.g.currentplayer);
+    game.tilvo.window.caption = "Current Player       " + upperCase(game.g.currentplayer);
 }
 
 void pressWinCounter(Game& game) {
@@ -190,7 +184,7 @@ void Form_Load(Game& game) {
     for (int n = 1; n <= 6; ++n) {
         g.currentplayer = game.ports.settings.read(frame::kProfileApp, "player" + std::to_string(n),
                                                    "currentplayer");
-        o.machine[at(n)].caption = g.currentplayer.empty() ? "Vacant" : upper(g.currentplayer);
+        o.machine[at(n)].caption = g.currentplayer.empty() ? "Vacant" : upperCase(g.currentplayer);
     }
     if (const int slot = slotNumber(g.playerslot)) o.machine[at(slot)].press();
     pressWinCounter(game);
@@ -274,9 +268,9 @@ void machine_Click(Game& game, int index) {
     frame::loadprofile(game, index, failed);
     o.window.focus = &o.player1;
     game.doEvents();
-    o.lblcurrentplayer.caption = "Current Player   " + upper(g.currentplayer);
+    o.lblcurrentplayer.caption = "Current Player   " + upperCase(g.currentplayer);
     showPlayerOnMainWindow(game);
-    o.machine[at(index)].caption = g.currentplayer.empty() ? "Vacant" : upper(g.currentplayer);
+    o.machine[at(index)].caption = g.currentplayer.empty() ? "Vacant" : upperCase(g.currentplayer);
     if (!writeStatistics(game, Writer::SlotChoice)) failed();
     pressWinCounter(game);
     pressSpeed(game);
@@ -294,14 +288,14 @@ void player1_KeyPress(Game& game, int& keyAscii) {
     if (refusal != nullptr) {
         game.ports.messages.show(kTitle, refusal, MessageIcon::Information, MessageButtons::Ok);
         o.player1.caption.clear();
-        o.lblcurrentplayer.caption = "Current Player  " + upper(g.currentplayer);
+        o.lblcurrentplayer.caption = "Current Player  " + upperCase(g.currentplayer);
         return;
     }
     g.currentplayer = text;
     o.player1.caption.clear();
-    o.lblcurrentplayer.caption = "Current Player  " + upper(g.currentplayer);
+    o.lblcurrentplayer.caption = "Current Player  " + upperCase(g.currentplayer);
     showPlayerOnMainWindow(game);
-    if (const int slot = slotNumber(g.playerslot)) o.machine[at(slot)].caption = upper(g.currentplayer);
+    if (const int slot = slotNumber(g.playerslot)) o.machine[at(slot)].caption = upperCase(g.currentplayer);
     frame::saveprofile(game);
 }
 

@@ -81,6 +81,12 @@ QPixmap Art::paytable(QSize size) {
     QPixmap table(size * ratio_);
     table.setDevicePixelRatio(ratio_);
     QPainter p(&table);
+    paintPaytable(p, size);
+    p.end();
+    return table;
+}
+
+void Art::paintPaytable(QPainter& p, QSize size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF all(QPointF(0, 0), QSizeF(size));
@@ -144,12 +150,11 @@ QPixmap Art::paytable(QSize size) {
     p.drawText(QRectF(80, y, 165, 62), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                QStringLiteral("WILD on reels 2, 3 and 4: stands for every symbol but the lighthouse"));
     p.drawText(QRectF(316, y, 172, 62), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-               QStringLiteral("Lighthouses pay anywhere: 2 = %1x, 3 = %2x, 4 = %3x, 5 = %4x the bet. "
+               QStringLiteral("Lighthouses on played cells pay, on any reel: 2 = %1x, 3 = %2x, "
+                              "4 = %3x, 5 = %4x the bet. "
                               "3 or more race for 10, 20 or 30 free spins")
                    .arg(reels::scatterpay(2)).arg(reels::scatterpay(3))
                    .arg(reels::scatterpay(4)).arg(reels::scatterpay(5)));
-    p.end();
-    return table;
 }
 
 QPixmap Art::reel(int reel) {

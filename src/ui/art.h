@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QPainter;
+
 namespace tilvo::ui {
 
 class Art {
@@ -20,6 +22,7 @@ public:
     static QString symbolFile(int face);
     // The pay table, drawn from the symbols and the game's own pay figures.
     QPixmap paytable(QSize size);
+    void paintPaytable(QPainter& painter, QSize size);
     // The SVG file of an asset id; empty when the id names no picture.
     static QString fileOf(const QString& id);
 

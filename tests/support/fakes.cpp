@@ -25,6 +25,7 @@ void FakeEventPump::fire(Timer& timer) {
 
 void FakeEventPump::doEvents() {
     ++doEventsCalls;
+    if (onDoEvents) onDoEvents(doEventsCalls);
     deliverQueued();
     // Ticks that are due now; each timer at most once per call.
     std::vector<Timer*> due;

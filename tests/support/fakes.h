@@ -37,6 +37,9 @@ public:
     // Called at every sleep with its length, before the clock moves: a frame of an animation.
     std::function<void(int ms)> onSleep;
     int doEventsCalls = 0;
+    // Called at every doEvents with its number, before anything is delivered: the player's
+    // input that a handler's event point would take.
+    std::function<void(int call)> onDoEvents;
     int redraws = 0;
 
 private:
@@ -86,9 +89,18 @@ public:
     };
     void play(const std::vector<std::uint8_t>& image, bool loop) override {
         events.push_back({loop ? Event::Loop : Event::Play, &image});
+        playing = &image;
+        looping = loop;
     }
-    void stop() override { events.push_back({Event::Stop, nullptr}); }
+    void stop() override {
+        events.push_back({Event::Stop, nullptr});
+        playing = nullptr;
+        looping = false;
+    }
     std::vector<Event> events;
+    // The one sound that sounds now, as a real device keeps it: each play cuts the one before.
+    const std::vector<std::uint8_t>* playing = nullptr;
+    bool looping = false;
 };
 
 class FakeScreen final : public Screen {

@@ -159,7 +159,10 @@ int QtRandom::draw(int n) {
 
 MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& text,
                                    MessageIcon icon, MessageButtons buttons) {
+    // The game breaks its lines with a carriage return, alone or followed by a line feed;
+    // either is one line break.
     QString body = q(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace('\r', '\n');
     QMessageBox box;
     box.setWindowTitle(q(title));

@@ -88,12 +88,21 @@ void QtSoundDevice::play(const std::vector<std::uint8_t>& image, bool loop) {
     source_ = std::make_unique<SampleSource>(*wave, loop);
     sink_ = std::make_unique<QAudioSink>(device, wave->format);
     sink_->start(source_.get());
+    if (sink_->error() != QAudio::NoError) {
+        stop();
+        return;
+    }
+    playing_ = &image;
+    looping_ = loop;
 }
 
 void QtSoundDevice::stop() {
     if (sink_) sink_->stop();
     sink_.reset();
     source_.reset();
+    playing_ = nullptr;
 }
+
+qint64 QtSoundDevice::playedUs() const { return sink_ ? sink_->processedUSecs() : 0; }
 
 }  // namespace tilvo::qt

@@ -47,9 +47,18 @@ public:
     void play(const std::vector<std::uint8_t>& image, bool loop) override;
     void stop() override;
 
+    // What the device does: the image last handed to the audio output and not stopped since
+    // (null after a stop, and always when there is no output), whether it loops, and how many
+    // microseconds of it the output has played.
+    const std::vector<std::uint8_t>* playing() const { return playing_; }
+    bool looping() const { return playing_ != nullptr && looping_; }
+    qint64 playedUs() const;
+
 private:
     std::unique_ptr<QAudioSink> sink_;
     std::unique_ptr<SampleSource> source_;
+    const std::vector<std::uint8_t>* playing_ = nullptr;
+    bool looping_ = false;
 };
 
 }  // namespace tilvo::qt

@@ -1,0 +1,79 @@
+// The pictures drawn at run time say what the game does.
+#include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QtTest>
+
+#include "reels/reels.h"
+#include "ui/art.h"
+
+void tilvoInitAssets();
+
+namespace {
+
+// A paint device that keeps the text drawn on it and draws nothing.
+class TextRecorder final : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QString text() const { return engine_.texts.join(QLatin1Char(' ')); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+            case PdmDepth: return 32;
+            case PdmNumColors: return INT_MAX;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return 1 * int(QPaintDevice::devicePixelRatioFScale());
+            default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+}  // namespace
+
+class ArtTest : public QObject {
+    Q_OBJECT
+private slots:
+    void thePayTableSaysLighthousesPayOnThePlayedCells() {
+        tilvo::ui::Art art;
+        TextRecorder recorder(QSize(500, 378));
+        QPainter painter(&recorder);
+        art.paintPaytable(painter, QSize(500, 378));
+        painter.end();
+        const QString said = recorder.text().simplified();
+        QVERIFY2(said.contains(QStringLiteral("Lighthouses on played cells pay")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("anywhere")), qPrintable(said));
+        for (int n = 2; n <= 5; ++n) {
+            const QString pay = QStringLiteral("%1 = %2x").arg(n).arg(tilvo::reels::scatterpay(n));
+            QVERIFY2(said.contains(pay), qPrintable(pay));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tilvoInitAssets();
+    ArtTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qt_art_test.moc"
