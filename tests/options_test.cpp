@@ -424,6 +424,12 @@ TEST_F(PlayerSlots, ChoosingANamedSlotLoadsItsProfileAndShowsItsPlayer) {
     EXPECT_EQ(chosen(o.setspeed), std::vector<int>{3});
     EXPECT_EQ(chosen(o.wincounter), std::vector<int>{1});
     EXPECT_EQ(o.window.focus, &o.player1);
+    // Every click asks for the name box again, though it was the last one asked for: the
+    // player's click has put the focus on the slot meanwhile.
+    const int requests = o.window.focusRequests;
+    click(o.machine[3]);
+    EXPECT_EQ(o.window.focus, &o.player1);
+    EXPECT_EQ(o.window.focusRequests, requests + 1);
 }
 
 class VacantSlot : public Options, public ::testing::WithParamInterface<int> {};

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/machine.h"
+#include "support/playerinput.h"
 #include "support/qtenv.h"
 
 class LargeFontsTest : public QObject {
@@ -25,7 +26,7 @@ private slots:
             if (box == nullptr) return;
             title = box->windowTitle();
             text = box->text();
-            box->button(QMessageBox::Ok)->click();
+            tilvo::test::clickOn(*box->button(QMessageBox::Ok));
         });
         answer.start(20);
 

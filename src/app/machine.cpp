@@ -8,9 +8,11 @@
 
 namespace tilvo::app {
 
-QtMachine::QtMachine(Random* chosen)
-    : game(Ports{settings, resources, sound, screen, display, messages, pump,
-                 chosen != nullptr ? *chosen : random, links}) {
+QtMachine::QtMachine(const Chosen& chosen)
+    : game(Ports{settings, resources, sound, chosen.screen != nullptr ? *chosen.screen : screen,
+                 chosen.display != nullptr ? *chosen.display : display,
+                 chosen.messages != nullptr ? *chosen.messages : messages, pump,
+                 chosen.random != nullptr ? *chosen.random : random, links}) {
     tilvoInitAssets();
     // The small system font the windows were drawn with is not on Linux desktops; the
     // metric-compatible sans keeps every caption inside its control.

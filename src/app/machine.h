@@ -15,9 +15,18 @@ namespace tilvo::app {
 
 class QtMachine {
 public:
-    // The draws come from `random` when given (a tool that shows a chosen result), else from
-    // the well-seeded generator.
-    explicit QtMachine(Random* random = nullptr);
+    // Ports put in place of the real ones (a tool that shows a chosen result, a test that
+    // answers the message boxes); null keeps the real one.
+    struct Chosen {
+        Random* random = nullptr;
+        MessageBoxes* messages = nullptr;
+        DisplayMode* display = nullptr;
+        Screen* screen = nullptr;
+    };
+
+    // The draws come from `random` when given, else from the well-seeded generator.
+    explicit QtMachine(Random* draws = nullptr) : QtMachine(Chosen{draws}) {}
+    explicit QtMachine(const Chosen& chosen);
 
     // Runs the start-up; false when the program ended during it.
     bool start();

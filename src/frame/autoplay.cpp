@@ -53,7 +53,7 @@ void autoplayoff_Click(Game& game) {
     setBetting(game, true);
     t.tmrautospin.setEnabled(false);
     t.window.keyPreview = true;
-    if (const int b = betButton(game.f.coinbet)) t.window.focus = &t.play[at(b)];
+    if (const int b = betButton(game.f.coinbet)) t.window.requestFocus(t.play[at(b)]);
 }
 
 void tmrautospin_Timer(Game& game) {

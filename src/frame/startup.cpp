@@ -95,7 +95,7 @@ void Form_Load(Game& game) {
     if (g.soundonoff == kTrue) playSound(game, f.sounds.sndwin15);
     window.left = 0;
     window.top = 0;
-    window.focus = &game.tilvo.play[1];
+    window.requestFocus(game.tilvo.play[1]);
 }
 
 namespace {

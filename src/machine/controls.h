@@ -101,9 +101,18 @@ struct Window {
     bool enabled = true;
     bool keyPreview = false;
     bool closing = false;  // its close request is running
+    // The control the game last gave the keyboard focus to, and how many times it has asked
+    // for the focus: the player may have moved the focus elsewhere since, so every request
+    // counts, even one for the control that had it last time.
     const Control* focus = nullptr;
+    int focusRequests = 0;
     const Control* defaultButton = nullptr;  // pressed by Enter
     const Control* cancelButton = nullptr;   // pressed by Esc
+
+    void requestFocus(const Control& control) {
+        focus = &control;
+        ++focusRequests;
+    }
 };
 
 }  // namespace tilvo

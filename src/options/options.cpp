@@ -266,7 +266,7 @@ void machine_Click(Game& game, int index) {
     clearCreditAndStatistics(g);
     g.currentplayer.clear();
     frame::loadprofile(game, index, failed);
-    o.window.focus = &o.player1;
+    o.window.requestFocus(o.player1);
     game.doEvents();
     o.lblcurrentplayer.caption = "Current Player   " + upperCase(g.currentplayer);
     showPlayerOnMainWindow(game);

@@ -213,7 +213,7 @@ void takewin_Click(Game& game) {
         t.takewin.visible = false;
         t.window.keyPreview = true;
         if (const int b = frame::betButton(f.coinbet)) f.kept.takewinFocus = static_cast<std::int16_t>(b);
-        if (f.kept.takewinFocus >= 1) t.window.focus = &t.play[at(f.kept.takewinFocus)];
+        if (f.kept.takewinFocus >= 1) t.window.requestFocus(t.play[at(f.kept.takewinFocus)]);
     }
     // The feature's win is in the credit now: keep it.
     frame::saveprofile(game);

@@ -1,5 +1,6 @@
 #include "ui/controlwidgets.h"
 
+#include <QChildEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -24,12 +25,30 @@ ControlWidget::ControlWidget(const Control& control, Art& art,
                              std::function<void()> onPlayerClick, QWidget* parent)
     : QWidget(parent), control_(control), art_(art), onPlayerClick_(std::move(onPlayerClick)) {
     setObjectName(QString::fromStdString(control.name));
-    const bool clickable = control.kind == ControlKind::Button ||
-                           control.kind == ControlKind::Command ||
-                           control.kind == ControlKind::Option;
-    if (!clickable) setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (clickable) setFocusPolicy(Qt::StrongFocus);
+    // A control that takes no clicks lets them through to what lies under it.  While it holds
+    // no other control it is left out of Qt's search for the widget under the pointer;
+    // childEvent() puts a holder back in (see there).
+    if (clickable()) {
+        setFocusPolicy(Qt::StrongFocus);
+    } else {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     sync();
+}
+
+bool ControlWidget::clickable() const {
+    return control_.kind == ControlKind::Button || control_.kind == ControlKind::Command ||
+           control_.kind == ControlKind::Option;
+}
+
+void ControlWidget::childEvent(QChildEvent* event) {
+    // Qt hides the whole subtree of a mouse-transparent widget from the pointer, so a panel or
+    // frame made transparent would take the clicks of the buttons it holds with it.  A holder
+    // stays in the search; a click on its bare part is ignored by the mouse handlers below and
+    // goes on to the window as before.
+    if (event->added() && event->child()->isWidgetType() && !clickable())
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    QWidget::childEvent(event);
 }
 
 QFont toQFont(const Font& font) {
@@ -203,12 +222,20 @@ void ControlWidget::paintCover(QPainter& painter) {
 }
 
 void ControlWidget::mousePressEvent(QMouseEvent* event) {
+    if (!clickable()) {
+        event->ignore();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     pressed_ = true;
     update();
 }
 
 void ControlWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!clickable()) {
+        event->ignore();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !pressed_) return;
     pressed_ = false;
     update();

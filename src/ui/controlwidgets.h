@@ -37,8 +37,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
+    // A button, a command button or an option: the kinds the player clicks.
+    bool clickable() const;
     void paintButton(QPainter& painter);
     void paintCommand(QPainter& painter);
     void paintOption(QPainter& painter);

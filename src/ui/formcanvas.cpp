@@ -103,8 +103,11 @@ void SideWindow::sync() {
         activateWindow();
     }
     if (!window_.visible && isVisible()) hide();
-    if (window_.focus != focused_) {
+    // Each request of the game moves the focus, also to the control that had it last time:
+    // the player may have clicked it away since.
+    if (window_.focus != focused_ || window_.focusRequests != focusRequests_) {
         focused_ = window_.focus;
+        focusRequests_ = window_.focusRequests;
         if (ControlView* view = focused_ != nullptr ? canvas_->viewFor(*focused_) : nullptr)
             view->widget()->setFocus();
     }

@@ -61,6 +61,7 @@ private:
     FormCanvas* canvas_;
     std::function<void()> onClose_;
     const Control* focused_ = nullptr;
+    int focusRequests_ = 0;
 };
 
 }  // namespace tilvo::ui

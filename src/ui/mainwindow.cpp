@@ -57,8 +57,9 @@ void MainWindow::sync() {
     if (pos() != place) move(place);
     if (w.visible && !isVisible()) show();
     if (!w.visible && isVisible()) hide();
-    if (w.focus != focused_) {
+    if (w.focus != focused_ || w.focusRequests != focusRequests_) {
         focused_ = w.focus;
+        focusRequests_ = w.focusRequests;
         if (ControlWidget* widget = focused_ ? widgetFor(*focused_) : nullptr) widget->setFocus();
     }
     unsetCursor();

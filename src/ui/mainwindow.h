@@ -47,6 +47,7 @@ private:
     FormCanvas* canvas_ = nullptr;
     std::vector<std::pair<const MenuEntry*, QAction*>> menus_;
     const Control* focused_ = nullptr;
+    int focusRequests_ = 0;
     std::unique_ptr<SideWindow> options_;
     std::unique_ptr<SideWindow> about_;
     std::unique_ptr<SideWindow> pays_;
