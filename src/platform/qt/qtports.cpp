@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QResource>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
@@ -54,11 +55,21 @@ bool QtSettingsStore::flush() {
     return ok;
 }
 
-std::vector<std::uint8_t> QtResources::wave(const std::string& name) {
-    QFile file(":/wave/" + q(name));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
+std::span<const std::uint8_t> QtResources::wave(const std::string& name) {
+    const QResource resource(":/wave/" + q(name));
+    if (!resource.isValid() || resource.size() <= 0) return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        return {reinterpret_cast<const std::uint8_t*>(resource.data()),
+                static_cast<std::size_t>(resource.size())};
+    }
+    for (const auto& [unpackedName, bytes] : unpacked_) {
+        if (unpackedName == name)
+            return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size())};
+    }
+    const QByteArray& bytes = unpacked_.emplace_back(name, resource.uncompressedData()).second;
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
 }
 
 int QtScreen::horizontalDpi() {

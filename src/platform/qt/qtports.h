@@ -1,6 +1,7 @@
 // The real ports on Qt: settings, resources, screen, display mode and message boxes.
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <memory>
 #include <random>
@@ -29,9 +30,14 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<QSettings>>> files_;
 };
 
+// The sounds embedded in the program: played from the embedded bytes themselves.
 class QtResources final : public Resources {
 public:
-    std::vector<std::uint8_t> wave(const std::string& name) override;
+    std::span<const std::uint8_t> wave(const std::string& name) override;
+
+private:
+    // Only a resource stored compressed needs a copy, made once.
+    std::vector<std::pair<std::string, QByteArray>> unpacked_;
 };
 
 class QtScreen final : public Screen {

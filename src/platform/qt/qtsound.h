@@ -20,7 +20,7 @@ struct WaveImage {
 };
 
 // Reads the header of a RIFF WAVE image; nothing when it is not 8- or 16-bit PCM.
-std::optional<WaveImage> parseWave(const std::vector<std::uint8_t>& image);
+std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image);
 
 // Hands the samples to the audio sink, from the start again when it loops.
 class SampleSource final : public QIODevice {
@@ -44,7 +44,7 @@ class QtSoundDevice final : public SoundDevice {
 public:
     QtSoundDevice();
     ~QtSoundDevice() override;
-    void play(const std::vector<std::uint8_t>& image, bool loop) override;
+    void play(const std::span<const std::uint8_t>& image, bool loop) override;
     void stop() override;
 
 private:
