@@ -171,14 +171,15 @@ QPixmap onWhite(const QPixmap& picture, QSize size, qreal ratio) {
 
 const QPixmap& Art::reelSymbol(reels::Face face) {
     // The rows are drawn from the same table the evaluation reads, so what the player sees at
-    // rest is exactly what is paid; each symbol is made once, as the reels first show it.
-    QPixmap& symbol = symbols_.at(static_cast<std::size_t>(face));
-    if (symbol.isNull()) {
-        const QPixmap picture =
-            render(symbolFile(static_cast<int>(face)), QSize(kSymbolPx, kSymbolPx));
-        symbol = onWhite(picture, picture.size(), ratio_);
+    // rest is exactly what is paid.  All symbols are made at the first one asked for, so no
+    // frame of a turning reel waits for a picture to be rendered.
+    if (symbols_[0].isNull()) {
+        for (std::size_t f = 0; f < symbols_.size(); ++f) {
+            const QPixmap picture = render(symbolFile(static_cast<int>(f)), QSize(kSymbolPx, kSymbolPx));
+            symbols_[f] = onWhite(picture, picture.size(), ratio_);
+        }
     }
-    return symbol;
+    return symbols_.at(static_cast<std::size_t>(face));
 }
 
 const QPixmap& Art::backdrop(const QString& id, QSize size, QSize canvas) {
