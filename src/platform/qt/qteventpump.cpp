@@ -42,7 +42,7 @@ void QtEventPump::sleep(int ms) {
     // so the time each wake-up comes late does not add up over the frames.  A frame that
     // finds its predecessor's deadline long past (the game worked in between) starts afresh.
     using namespace std::chrono;
-    constexpr auto kFreshStart = milliseconds(50);
+    constexpr auto kFreshStart = milliseconds(200);
     const auto now = steady_clock::now();
     const bool follows = chained_ && now - deadline_ < kFreshStart;
     deadline_ = (follows ? deadline_ : now) + milliseconds(ms);
