@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
     const double worst = ms(lateness.back());
     const auto over = std::count_if(lateness.begin(), lateness.end(),
                                     [](auto t) { return t > std::chrono::milliseconds(2); });
-    std::printf("latest frame wake-up past its deadline (%zu frames, %ld over 2 ms, 99th "
-                "percentile %.2f ms): game %.2f ms, goal 2.00 ms, ratio %.2f\n",
-                lateness.size(), static_cast<long>(over),
+    std::printf("latest frame wake-up past its deadline (%zu frames, %ld over 2 ms, median "
+                "%.2f ms, 99th percentile %.2f ms): game %.2f ms, goal 2.00 ms, ratio %.2f\n",
+                lateness.size(), static_cast<long>(over), ms(lateness[lateness.size() / 2]),
                 ms(lateness[lateness.size() * 99 / 100]), worst, worst / 2);
     return 0;
 }
