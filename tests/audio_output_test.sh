@@ -42,21 +42,21 @@ p=$(peak "$run/sounds.wav")
 echo "peak of the recorded sounds: $p"
 loud "$p" || { echo "FAIL: nothing was heard"; exit 1; }
 
-# The looping music keeps playing past its own length (it would stop after 9.24 s): the sound
-# in a recording of 14 seconds of it lasts clearly longer than that.
-record "$run/loop.wav" 14000 RESOURCE_ID_117
+# A sound played in a loop starts over at its end, through the same path as the game's music:
+# a 0.4 s tone looped for 3 s is heard for far longer than its own length.
+record "$run/loop.wav" --loop 400 3000
 length=$(sox "$run/loop.wav" -n stat 2>&1 | awk '/Length/ {print $3}')
 first=
 last=
-for t in $(seq 0 0.5 "$length"); do
-    p=$(sox "$run/loop.wav" -n trim "$t" 0.5 stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+for t in $(seq 0 0.25 "$length"); do
+    p=$(sox "$run/loop.wav" -n trim "$t" 0.25 stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
     if loud "${p:-0}"; then
         [[ -n $first ]] || first=$t
         last=$t
     fi
 done
-echo "music heard from ${first:-never} s to ${last:-never} s of the recording"
-[[ -n $first ]] || { echo "FAIL: the music was not heard"; exit 1; }
-awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a >= 10.5) }' ||
-    { echo "FAIL: the music stopped instead of looping"; exit 1; }
+echo "the looped tone heard from ${first:-never} s to ${last:-never} s of the recording"
+[[ -n $first ]] || { echo "FAIL: the looped tone was not heard"; exit 1; }
+awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a >= 2.0) }' ||
+    { echo "FAIL: the sound stopped instead of looping"; exit 1; }
 echo "1 passed, 0 failed"

@@ -476,7 +476,7 @@ private slots:
         if (qEnvironmentVariableIsSet("TILVO_EXPECT_AUDIO_OUTPUT")) QVERIFY(output);
         qt::QtResources resources;
         qt::QtSoundDevice device;
-        std::vector<std::vector<std::uint8_t>> sounds;
+        std::vector<SoundBuffer> sounds;
         for (int id : {117, 101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114,
                        116, 118, 119, 120, 121, 122, 123, 125, 124})
             sounds.push_back(resources.wave("RESOURCE_ID_" + std::to_string(id)));

@@ -89,7 +89,7 @@ TEST_P(MusicThen, ANewSoundCutsTheMusicAndOnlyASoundThatReallyPlaysDoes) {
     } else if (step == "stop") {
         frame::stopSound(game);
     } else if (step == "an empty buffer") {
-        bank.sndwin15.clear();
+        bank.sndwin15 = {};
         frame::playSound(game, bank.sndwin15);
     } else if (step == "a sound with sound off") {
         game.g.soundonoff = kFalse;

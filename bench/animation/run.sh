@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
-# Times the reel animation in the real window on a private Xvfb.
-#   bash bench/animation/run.sh [runs]      (from the repository root)
+# Times the reel animation in the real window on a private Xvfb: wall time against the waits
+# at speeds 1 and 10, processor time at speed 1, and the latest frame.
+#   bash bench/animation/run.sh [runs]      (from anywhere)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$root/build/default/bench/animation/animation_timing
-command -v Xvfb >/dev/null || { echo "run.sh: needs the apt package xvfb" >&2; exit 1; }
 if [[ ! -x $bin ]]; then
     (cd "$root" && cmake --preset default >&2 && cmake --build --preset default --target animation_timing >&2)
 fi
-display=
-for n in $(seq 90 190); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
+source "$root/bench/xvfb.sh"
 work=$(mktemp -d)
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" XDG_RUNTIME_DIR="$work" \
-    "$bin" "${1:-9}"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+start_xvfb "$work"
+mkdir -m 700 "$work/config" "$work/runtime"
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "$bin" "${1:-7}"

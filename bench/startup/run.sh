@@ -39,53 +39,14 @@ for binary in "$game" "$bare" "$probe"; do
     fi
 done
 
+source "$root/bench/xvfb.sh"
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-
-# A display number that no running server (ours or anyone's) holds.
-display=
-for n in $(seq 90 190); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        display=$n
-        break
-    fi
-done
-if [[ -z $display ]]; then
-    echo "run.sh: no free X display number between :90 and :190" >&2
-    exit 1
-fi
-
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# The server accepts connections once its socket exists.
-for _ in $(seq 100); do
-    [[ -S /tmp/.X11-unix/X$display ]] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "run.sh: Xvfb :$display did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if [[ ! -S /tmp/.X11-unix/X$display ]]; then
-    echo "run.sh: Xvfb :$display accepted no connection within 10 s" >&2
-    exit 1
-fi
-
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+start_xvfb "$work"
 
 # One probe run in a fresh configuration and runtime folder, so no run sees what an earlier
-# one saved. Appends "map_ms rss_mib" to the file named by $1.
+# one saved. Appends "map_ms rss_mib anon_mib" to the file named by $1.
 probe_once() {
     local out=$1
     shift
@@ -100,11 +61,11 @@ probe_once() {
         exit 1
     fi
     rm -rf "$home"
-    if ! [[ $line =~ ^map_ms=([0-9.]+)\ rss_mib=([0-9.]+)$ ]]; then
+    if ! [[ $line =~ ^map_ms=([0-9.]+)\ rss_mib=([0-9.]+)\ anon_mib=([0-9.]+)$ ]]; then
         echo "run.sh: unexpected probe output: $line" >&2
         exit 1
     fi
-    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$out"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" >>"$out"
 }
 
 : >"$work/game"
@@ -125,8 +86,26 @@ stats() {
         }'
 }
 
-echo "start-up over $((runs - 1)) runs each (+1 warm-up), Xvfb 1024x768x24, nproc $(nproc)"
-printf "%-8s | %26s | %26s\n" "" slots-tilvo "bare window"
-printf "%-8s | %8s %8s %8s | %8s %8s %8s\n" "" median min max median min max
-printf "%-8s | %s | %s\n" map_ms "$(stats "$work/game" 1)" "$(stats "$work/bare" 1)"
-printf "%-8s | %s | %s\n" rss_mib "$(stats "$work/game" 2)" "$(stats "$work/bare" 2)"
+{
+    echo "start-up over $((runs - 1)) runs each (+1 warm-up), Xvfb 1024x768x24, nproc $(nproc)"
+    printf "%-8s | %26s | %26s\n" "" slots-tilvo "bare window"
+    printf "%-8s | %8s %8s %8s | %8s %8s %8s\n" "" median min max median min max
+    printf "%-8s | %s | %s\n" map_ms "$(stats "$work/game" 1)" "$(stats "$work/bare" 1)"
+    printf "%-8s | %s | %s\n" rss_mib "$(stats "$work/game" 2)" "$(stats "$work/bare" 2)"
+    printf "%-8s | %s | %s\n" anon_mib "$(stats "$work/game" 3)" "$(stats "$work/bare" 3)"
+} >&2
+
+# One line per figure: the medians, and the median of the ratios of the runs taken in turn.
+figure() {  # figure <name> <column> <unit>
+    paste -d ' ' <(tail -n +2 "$work/game" | awk -v c="$2" '{ print $c }') \
+        <(tail -n +2 "$work/bare" | awk -v c="$2" '{ print $c }') |
+        awk '{ print $1, $2, ($2 > 0 ? $1 / $2 : 0) }' >"$work/pairs"
+    local game bare ratio
+    game=$(awk '{ print $1 }' "$work/pairs" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    bare=$(awk '{ print $2 }' "$work/pairs" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    ratio=$(awk '{ print $3 }' "$work/pairs" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    printf "%s: game %.1f %s, reference %.1f %s, ratio %.2f\n" "$1" "$game" "$3" "$bare" "$3" "$ratio"
+}
+figure "start-up to the mapped main window (goal ratio 1.20)" 1 ms
+figure "resident memory after start-up (goal ratio 1.35)" 2 MiB
+figure "of which anonymous" 3 MiB

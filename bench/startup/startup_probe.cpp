@@ -3,7 +3,7 @@
 //
 //   startup_probe [--settle-ms N] -- program [args...]
 //
-// Prints one line, `map_ms=<ms> rss_mib=<MiB>`, on standard output; the program's own
+// Prints one line, `map_ms=<ms> rss_mib=<MiB> anon_mib=<MiB>`, on standard output; the program's own
 // standard output goes to standard error so that line stays the only one. Exits non-zero,
 // with the reason on standard error, if the program dies or shows no window within 20 s.
 #include <X11/Xlib.h>
@@ -96,12 +96,13 @@ Wait waitForMap(Display* display, pid_t pid, Clock::time_point start) {
     }
 }
 
-std::optional<long> residentKiB(pid_t pid) {
+// A field of /proc/<pid>/status in KiB ("VmRSS:", "RssAnon:").
+std::optional<long> statusKiB(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
+        if (line.rfind(field, 0) == 0) {
+            std::istringstream fields(line.substr(field.size()));
             long kib = 0;
             if (fields >> kib) return kib;
         }
@@ -167,13 +168,15 @@ int main(int argc, char** argv) {
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    const auto kib = residentKiB(pid);
+    const auto kib = statusKiB(pid, "VmRSS:");
+    const auto anon = statusKiB(pid, "RssAnon:");
     stop(pid);
-    if (!kib) {
+    if (!kib || !anon) {
         std::fprintf(stderr, "startup_probe: %s ended before its memory could be read\n",
                      command[0]);
         return 1;
     }
-    std::printf("map_ms=%.1f rss_mib=%.1f\n", mapped.count(), static_cast<double>(*kib) / 1024.0);
+    std::printf("map_ms=%.1f rss_mib=%.1f anon_mib=%.1f\n", mapped.count(),
+                static_cast<double>(*kib) / 1024.0, static_cast<double>(*anon) / 1024.0);
     return 0;
 }

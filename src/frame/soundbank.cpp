@@ -1,4 +1,4 @@
-// The sound bank: every sound is loaded once into memory and played from there.
+// The sound bank: every sound is played from where the program's resources keep it.
 #include <utility>
 
 #include "frame/frame.h"
@@ -39,11 +39,11 @@ void start(Game& game, const SoundBuffer& sound, bool loop) {
 
 void loadSounds(Game& game) {
     for (const auto& entry : kBank) {
-        SoundBuffer bytes = game.ports.resources.wave(entry.resource);
+        const SoundBuffer bytes = game.ports.resources.wave(entry.resource);
         if (entry.buffer == nullptr) {
-            game.g.sndclick = std::move(bytes);
+            game.g.sndclick = bytes;
         } else {
-            game.f.sounds.*entry.buffer = std::move(bytes);
+            game.f.sounds.*entry.buffer = bytes;
         }
     }
 }

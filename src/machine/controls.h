@@ -25,6 +25,7 @@ struct Font {
     double points = 8.25;
     bool bold = true;
     bool italic = false;
+    bool operator==(const Font&) const = default;
 };
 
 enum class ControlKind {
@@ -40,9 +41,9 @@ enum class ControlKind {
     Command,  // a plain button with a caption
 };
 
-struct Control {
-    std::string name;
-    ControlKind kind = ControlKind::Label;
+// Everything of a control that its view shows; handlers change it in place.  One comparable
+// value, so a view can tell in a few compares whether there is anything to redraw.
+struct ControlLook {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -65,6 +66,12 @@ struct Control {
     // narrower box shows only the left part of it.  0 scales the picture to the box.
     int pictureWidth = 0;
     int pictureHeight = 0;
+    bool operator==(const ControlLook&) const = default;
+};
+
+struct Control : ControlLook {
+    std::string name;
+    ControlKind kind = ControlKind::Label;
     // The control lies inside this one; its Left and Top are relative to it.
     const struct Control* container = nullptr;
 

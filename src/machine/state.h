@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 
 namespace tilvo {
 
-using SoundBuffer = std::vector<std::uint8_t>;
+// A sound's RIFF WAVE image where the resources keep it: the bank holds no copy of its own.
+using SoundBuffer = std::span<const std::uint8_t>;
 
 // The machine globals: credit, statistics, settings and the current player.
 struct Globals {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ public:
 class Resources {
 public:
     virtual ~Resources() = default;
-    // Empty when there is no such resource.
-    virtual std::vector<std::uint8_t> wave(const std::string& name) = 0;
+    // The resource's bytes where they are kept, alive and unchanged for the life of the
+    // program; empty when there is no such resource.
+    virtual std::span<const std::uint8_t> wave(const std::string& name) = 0;
 };
 
 // The audio back end: one sound at a time, each new one cutting the one that plays.
@@ -38,7 +40,7 @@ public:
     virtual ~SoundDevice() = default;
     // Plays a complete RIFF WAVE image asynchronously.  The bytes stay alive and unchanged for
     // the life of the program.  An image the device cannot play plays nothing.
-    virtual void play(const std::vector<std::uint8_t>& image, bool loop) = 0;
+    virtual void play(const std::span<const std::uint8_t>& image, bool loop) = 0;
     virtual void stop() = 0;
 };
 

@@ -66,9 +66,7 @@ QPixmap Art::picture(const QString& id, QSize size) {
     const QString key = QStringLiteral("%1@%2x%3").arg(id).arg(size.width()).arg(size.height());
     if (auto it = cache_.find(key); it != cache_.end()) return *it;
     QPixmap pixmap;
-    if (id.startsWith(QLatin1String("reel"))) {
-        pixmap = reel(id.mid(4).toInt());
-    } else if (id == QLatin1String("paytable")) {
+    if (id == QLatin1String("paytable")) {
         pixmap = paytable(size);
     } else if (const QString file = fileOf(id); !file.isEmpty()) {
         pixmap = render(file, size);
@@ -157,25 +155,46 @@ void Art::paintPaytable(QPainter& p, QSize size) {
                    .arg(reels::scatterpay(4)).arg(reels::scatterpay(5)));
 }
 
-QPixmap Art::reel(int reel) {
-    // The strip is composed from the same table the evaluation reads, so what the player sees
-    // at rest is exactly what is paid.
-    QPixmap strip(QSize(kSymbolPx, kSymbolPx * reels::kPictureRows) * ratio_);
-    strip.fill(Qt::white);
-    QPainter painter(&strip);
+namespace {
+
+// `picture` laid over white on an opaque picture of `size` device pixels.  A pixmap made from
+// an opaque image takes the screen's format, so the paint engine copies it without blending.
+QPixmap onWhite(const QPixmap& picture, QSize size, qreal ratio) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QHash<int, QPixmap> symbols;
-    for (int row = 1; row <= reels::kPictureRows; ++row) {
-        const int face = static_cast<int>(reels::pictureRow(reel, row));
-        if (!symbols.contains(face))
-            symbols.insert(face, render(symbolFile(face), QSize(kSymbolPx, kSymbolPx)));
-        painter.drawPixmap(QRectF(0, (row - 1) * kSymbolPx * ratio_, kSymbolPx * ratio_,
-                                  kSymbolPx * ratio_),
-                           symbols.value(face), QRectF(QPointF(0, 0), symbols.value(face).size()));
-    }
+    painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(picture.size())), picture,
+                       QRectF(QPointF(0, 0), QSizeF(picture.size())));
     painter.end();
-    strip.setDevicePixelRatio(ratio_);
-    return strip;
+    QPixmap opaque = QPixmap::fromImage(std::move(image));
+    opaque.setDevicePixelRatio(ratio);
+    return opaque;
+}
+
+}  // namespace
+
+const QPixmap& Art::reelSymbol(reels::Face face) {
+    // The rows are drawn from the same table the evaluation reads, so what the player sees at
+    // rest is exactly what is paid.  All symbols are made at the first one asked for, so no
+    // frame of a turning reel waits for a picture to be rendered.
+    if (symbols_[0].isNull()) {
+        for (std::size_t f = 0; f < symbols_.size(); ++f) {
+            const QPixmap picture = render(symbolFile(static_cast<int>(f)), QSize(kSymbolPx, kSymbolPx));
+            symbols_[f] = onWhite(picture, picture.size(), ratio_);
+        }
+    }
+    return symbols_.at(static_cast<std::size_t>(face));
+}
+
+const QPixmap& Art::backdrop(const QString& id, QSize size, QSize canvas) {
+    const QString key = QStringLiteral("%1@%2x%3").arg(id).arg(size.width()).arg(size.height());
+    if (backdropKey_ != key) {
+        const QPixmap picture = fileOf(id).isEmpty() ? QPixmap() : render(fileOf(id), size);
+        backdrop_ = onWhite(picture, canvas * ratio_, ratio_);
+        backdropKey_ = key;
+    }
+    return backdrop_;
 }
 
 }  // namespace tilvo::ui

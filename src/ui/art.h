@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <array>
+
+#include "reels/reelmodel.h"
 
 class QPainter;
 
@@ -16,8 +19,12 @@ public:
     // The picture of an asset id at a size in pixels; a null pixmap when there is none.
     QPixmap picture(const QString& id, QSize size);
 
-    // A reel picture: the reel's 29 rows of symbols stacked, 125 pixels each.
-    QPixmap reel(int reel);
+    // One row of a reel picture: the symbol on the reel's white, 125 pixels square, opaque and
+    // in the screen's own pixel format, so drawing it is a plain copy.
+    const QPixmap& reelSymbol(reels::Face face);
+    // A window's background picture at `size` over white, filling `canvas`, opaque like a
+    // reel row.
+    const QPixmap& backdrop(const QString& id, QSize size, QSize canvas);
 
     static QString symbolFile(int face);
     // The pay table, drawn from the symbols and the game's own pay figures.
@@ -30,6 +37,9 @@ private:
     QPixmap render(const QString& file, QSize size);
     qreal ratio_;
     QHash<QString, QPixmap> cache_;
+    std::array<QPixmap, 11> symbols_;
+    QPixmap backdrop_;
+    QString backdropKey_;
 };
 
 }  // namespace tilvo::ui

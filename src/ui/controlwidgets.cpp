@@ -8,12 +8,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "machine/state.h"
+#include "reels/reelmodel.h"
 #include "ui/art.h"
 
 namespace tilvo::ui {
 
 namespace {
 int px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int kRowPx = reels::kRowTwips / kTwipsPerPixel;
 }  // namespace
 
 QColor toQColor(Colour colour) {
@@ -72,12 +75,35 @@ QFont fitted(QFont font, const QString& text, qreal width) {
 
 }  // namespace
 
+namespace {
+
+// Whether the widget's own drawing differs between two looks of its control; the place, the
+// visibility and the tooltip are Qt's to redraw.
+bool drawnAlike(const ControlLook& a, const ControlLook& b) {
+    return a.caption == b.caption && a.picture == b.picture && a.pictureTop == b.pictureTop &&
+           a.foreColour == b.foreColour && a.backColour == b.backColour &&
+           a.enabled == b.enabled && a.value == b.value && a.font == b.font &&
+           a.border == b.border && a.transparent == b.transparent && a.centred == b.centred &&
+           a.pictureWidth == b.pictureWidth && a.pictureHeight == b.pictureHeight;
+}
+
+// A reel window is opaque while its rows fill it, so nothing under it is drawn each frame.
+bool reelFills(const Control& c) {
+    const int top = c.pictureTop / kTwipsPerPixel;
+    return top <= 0 && top + reels::kPictureRows * kRowPx >= c.height / kTwipsPerPixel;
+}
+
+}  // namespace
+
 void ControlWidget::sync() {
+    // Most syncs find the control as it was (the timers tick ten times a second): a few
+    // compares, and no call into Qt.
     const Control& c = control_;
+    if (synced_ && *synced_ == c) return;
     QRect place(px(c.left), px(c.top), px(c.width), px(c.height));
     if (c.autoSize) {
         // Measured again only when the caption changes: sync runs at every animation frame.
-        if (c.caption != shown_.caption || !autoSized_.isValid()) {
+        if (!synced_ || c.caption != synced_->caption || !autoSized_.isValid()) {
             const QFontMetrics metrics(font());
             autoSized_ = metrics.size(Qt::TextSingleLine, QString::fromStdString(c.caption));
         }
@@ -86,17 +112,19 @@ void ControlWidget::sync() {
     if (geometry() != place) setGeometry(place);
     if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);
     if (isEnabled() != c.enabled) setEnabled(c.enabled);
-    const QString tip = QString::fromStdString(c.tooltip);
-    if (toolTip() != tip) setToolTip(tip);
-    // Repaint only what changed: the reels turn at up to a thousand frames a second.
-    Look look{c.caption, c.picture, c.pictureTop, c.foreColour, c.enabled, c.value};
-    if (look != shown_) {
-        shown_ = std::move(look);
-        update();
+    if (!synced_ || synced_->tooltip != c.tooltip) {
+        const QString tip = QString::fromStdString(c.tooltip);
+        if (toolTip() != tip) setToolTip(tip);
     }
+    if (c.kind == ControlKind::Reel && testAttribute(Qt::WA_OpaquePaintEvent) != reelFills(c))
+        setAttribute(Qt::WA_OpaquePaintEvent, reelFills(c));
+    // Repaint only what changed: the reels turn at up to a thousand frames a second.
+    const bool redraw = !synced_ || !drawnAlike(*synced_, c);
+    synced_ = static_cast<const ControlLook&>(c);
+    if (redraw) update();
 }
 
-void ControlWidget::paintEvent(QPaintEvent*) {
+void ControlWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -123,10 +151,21 @@ void ControlWidget::paintEvent(QPaintEvent*) {
             }
             break;
         }
-        case ControlKind::Reel:
-            painter.drawPixmap(0, px(control_.pictureTop),
-                               art_.picture(QString::fromStdString(control_.picture), {}));
-            break;
+        case ControlKind::Reel: paintReel(painter, event->rect()); break;
+    }
+}
+
+void ControlWidget::paintReel(QPainter& painter, const QRect& dirty) {
+    // The reel's picture rows, each its symbol, stacked from the strip's top: only the three or
+    // four rows in sight are drawn, each one opaque picture copied as it is.
+    const std::string& id = control_.picture;  // "reel1" to "reel5"
+    const int reel = id.size() == 5 && id.starts_with("reel") ? id[4] - '0' : 0;
+    if (reel < 1 || reel > kReels) return;
+    const int top = px(control_.pictureTop);
+    for (int row = 1; row <= reels::kPictureRows; ++row) {
+        const int y = top + (row - 1) * kRowPx;
+        if (y + kRowPx <= dirty.top() || y > dirty.bottom()) continue;
+        painter.drawPixmap(0, y, art_.reelSymbol(reels::pictureRow(reel, row)));
     }
 }
 
@@ -258,12 +297,14 @@ TextBoxWidget::TextBoxWidget(const Control& control,
 
 void TextBoxWidget::sync() {
     const Control& c = control_;
+    if (synced_ && *synced_ == c) return;
     const QRect place(px(c.left), px(c.top), px(c.width), px(c.height));
     if (geometry() != place) setGeometry(place);
     if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);
     if (isEnabled() != c.enabled) setEnabled(c.enabled);
     const QString text = QString::fromStdString(c.caption);
     if (this->text() != text) setText(text);
+    synced_ = static_cast<const ControlLook&>(c);
 }
 
 void TextBoxWidget::keyPressEvent(QKeyEvent* event) {

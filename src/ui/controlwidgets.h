@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "machine/controls.h"
@@ -48,23 +49,15 @@ private:
     void paintFrame(QPainter& painter);
     void paintText(QPainter& painter);
     void paintCover(QPainter& painter);
+    void paintReel(QPainter& painter, const QRect& dirty);
     QFont font() const;
 
     const Control& control_;
     Art& art_;
     std::function<void()> onPlayerClick_;
     bool pressed_ = false;
-    // What the widget last drew of its control.
-    struct Look {
-        std::string caption;
-        std::string picture;
-        int pictureTop = 0;
-        Colour foreColour = 0;
-        bool enabled = true;
-        int value = 0;
-        bool operator==(const Look&) const = default;
-    };
-    Look shown_;
+    // The control as the widget last took it over; none before the first sync.
+    std::optional<ControlLook> synced_;
     QSize autoSized_;  // an auto-sized label's size for its shown caption
 };
 
@@ -85,6 +78,7 @@ protected:
 private:
     const Control& control_;
     std::function<bool(int key)> onKey_;
+    std::optional<ControlLook> synced_;
 };
 
 QColor toQColor(Colour colour);

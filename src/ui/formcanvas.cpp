@@ -63,9 +63,9 @@ ControlWidget* FormCanvas::widgetFor(const Control& control) const {
 
 void FormCanvas::paintEvent(QPaintEvent*) {
     if (background_.isEmpty()) return;
+    // The background over white in one opaque picture: a plain copy, as the reels turn over it.
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.drawPixmap(0, 0, art_.picture(background_, QSize(820, 595)));
+    painter.drawPixmap(0, 0, art_.backdrop(background_, QSize(820, 595), size()));
 }
 
 SideWindow::SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& window,

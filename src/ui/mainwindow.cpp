@@ -33,24 +33,20 @@ MainWindow::MainWindow(Game& game, qt::QtEventPump& pump)
     canvas_ = new FormCanvas(game_, pump_, art_, t.window, t.drawOrder(),
                              QStringLiteral("background"), this);
     setCentralWidget(canvas_);
-    options_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.options.window,
-                                            game_.options.drawOrder(), QString(),
-                                            [this] { options::unload(game_); });
-    about_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.about.window,
-                                          game_.about.drawOrder(), QString(),
-                                          [this] { options::closeAbout(game_); });
-    pays_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.pays.window,
-                                         game_.pays.drawOrder(), QString(),
-                                         [this] { options::closePays(game_); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     sync();
 }
 
 void MainWindow::sync() {
     const Window& w = game_.tilvo.window;
-    const QString title = QString::fromStdString(w.caption);
-    if (windowTitle() != title) setWindowTitle(title);
-    for (auto& [entry, action] : menus_) action->setEnabled(entry->enabled);
+    if (w.caption != title_) {
+        title_ = w.caption;
+        const QString title = QString::fromStdString(w.caption);
+        if (windowTitle() != title) setWindowTitle(title);
+    }
+    for (auto& [entry, action] : menus_) {
+        if (action->isEnabled() != entry->enabled) action->setEnabled(entry->enabled);
+    }
     canvas_->sync();
     setEnabled(w.enabled);
     const QPoint place(w.left / kTwipsPerPixel, w.top / kTwipsPerPixel);
@@ -62,9 +58,37 @@ void MainWindow::sync() {
         focusRequests_ = w.focusRequests;
         if (ControlWidget* widget = focused_ ? widgetFor(*focused_) : nullptr) widget->setFocus();
     }
-    unsetCursor();
-    if (game_.g.mousePointer == Pointer::Hourglass) setCursor(Qt::WaitCursor);
-    for (SideWindow* side : {options_.get(), about_.get(), pays_.get()}) side->sync();
+    // The pointer is set on the window only when the game changes it: each change is a
+    // request to the display server.
+    if (pointer_ != game_.g.mousePointer) {
+        pointer_ = game_.g.mousePointer;
+        if (*pointer_ == Pointer::Hourglass) {
+            setCursor(Qt::WaitCursor);
+        } else {
+            unsetCursor();
+        }
+    }
+    syncSideWindows();
+}
+
+void MainWindow::syncSideWindows() {
+    // A side window and its pictures are made when it first opens: most sessions never open
+    // one, and then they cost nothing.
+    if (!options_ && game_.options.window.visible)
+        options_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.options.window,
+                                                game_.options.drawOrder(), QString(),
+                                                [this] { options::unload(game_); });
+    if (!about_ && game_.about.window.visible)
+        about_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.about.window,
+                                              game_.about.drawOrder(), QString(),
+                                              [this] { options::closeAbout(game_); });
+    if (!pays_ && game_.pays.window.visible)
+        pays_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.pays.window,
+                                             game_.pays.drawOrder(), QString(),
+                                             [this] { options::closePays(game_); });
+    for (SideWindow* side : {options_.get(), about_.get(), pays_.get()}) {
+        if (side != nullptr) side->sync();
+    }
 }
 
 MainWindow::~MainWindow() = default;

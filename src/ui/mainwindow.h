@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/game.h"
@@ -32,6 +34,7 @@ public:
 
     ControlWidget* widgetFor(const Control& control) const;
     QAction* menuAction(const MenuEntry& entry) const;
+    // A side window exists from its first opening on; null before.
     SideWindow* optionsWindow() const { return options_.get(); }
     SideWindow* aboutWindow() const { return about_.get(); }
     SideWindow* paysWindow() const { return pays_.get(); }
@@ -41,6 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void syncSideWindows();
+
     Game& game_;
     qt::QtEventPump& pump_;
     Art art_;
@@ -48,6 +53,8 @@ private:
     std::vector<std::pair<const MenuEntry*, QAction*>> menus_;
     const Control* focused_ = nullptr;
     int focusRequests_ = 0;
+    std::string title_;               // the caption last put on the window
+    std::optional<Pointer> pointer_;  // the mouse pointer last put on the window
     std::unique_ptr<SideWindow> options_;
     std::unique_ptr<SideWindow> about_;
     std::unique_ptr<SideWindow> pays_;

@@ -87,10 +87,10 @@ bool FakeSettingsStore::flush() {
     return !failFlush;
 }
 
-std::vector<std::uint8_t> FakeResources::wave(const std::string& name) {
+std::span<const std::uint8_t> FakeResources::wave(const std::string& name) {
     requested.push_back(name);
     if (missing.contains(name)) return {};
-    return std::vector<std::uint8_t>(name.begin(), name.end());
+    return images_.try_emplace(name, name.begin(), name.end()).first->second;
 }
 
 MessageAnswer FakeMessageBoxes::show(const std::string& title, const std::string& text,

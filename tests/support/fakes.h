@@ -76,18 +76,21 @@ public:
 class FakeResources final : public Resources {
 public:
     // Every name gets a small distinct image, unless listed as missing.
-    std::vector<std::uint8_t> wave(const std::string& name) override;
+    std::span<const std::uint8_t> wave(const std::string& name) override;
     std::set<std::string> missing;
     std::vector<std::string> requested;
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> images_;
 };
 
 class RecordingSound final : public SoundDevice {
 public:
     struct Event {
         enum Kind { Play, Loop, Stop } kind;
-        const std::vector<std::uint8_t>* image = nullptr;
+        const std::span<const std::uint8_t>* image = nullptr;
     };
-    void play(const std::vector<std::uint8_t>& image, bool loop) override {
+    void play(const std::span<const std::uint8_t>& image, bool loop) override {
         events.push_back({loop ? Event::Loop : Event::Play, &image});
         playing = &image;
         looping = loop;
@@ -99,7 +102,7 @@ public:
     }
     std::vector<Event> events;
     // The one sound that sounds now, as a real device keeps it: each play cuts the one before.
-    const std::vector<std::uint8_t>* playing = nullptr;
+    const std::span<const std::uint8_t>* playing = nullptr;
     bool looping = false;
 };
 

@@ -59,6 +59,7 @@ struct QtTestMachine {
         if (QWidget* widget = window().widgetFor(control)) return widget;
         for (ui::SideWindow* side :
              {window().optionsWindow(), window().aboutWindow(), window().paysWindow()}) {
+            if (side == nullptr) continue;  // made at its first opening
             if (ui::ControlView* v = side->canvas()->viewFor(control)) return v->widget();
         }
         return nullptr;

@@ -17,10 +17,12 @@ void QtEventPump::run(const std::function<void()>& handler) {
     } else if (handler) {
         handler();
     }
+    endFrames();
     syncViews();
 }
 
 void QtEventPump::doEvents() {
+    endFrames();
     syncViews();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -35,10 +37,20 @@ void QtEventPump::redraw() {
 
 void QtEventPump::sleep(int ms) {
     // Paint what the game shows now, then let the rest of the time pass with nothing handled:
-    // the drawing is part of the wait, so an animation keeps its pace.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // the drawing is part of the wait, so an animation keeps its pace.  The frames of an
+    // animation sleep one after another; each one's deadline counts on from the one before,
+    // so the time each wake-up comes late does not add up over the frames.  A frame that
+    // finds its predecessor's deadline long past (the game worked in between) starts afresh.
+    using namespace std::chrono;
+    constexpr auto kFreshStart = milliseconds(200);
+    const auto now = steady_clock::now();
+    const bool follows = chained_ && now - deadline_ < kFreshStart;
+    deadline_ = (follows ? deadline_ : now) + milliseconds(ms);
+    chained_ = true;
     redraw();
-    std::this_thread::sleep_until(until);
+    std::this_thread::sleep_until(deadline_);
+    if (lateness_ != nullptr)
+        lateness_->push_back(duration_cast<nanoseconds>(steady_clock::now() - deadline_));
 }
 
 void QtEventPump::post(std::function<void()> handler) {

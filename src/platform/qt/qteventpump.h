@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/ports.h"
 
@@ -37,12 +39,24 @@ public:
     // Runs a handler from the event loop and redraws the windows after it.
     void run(const std::function<void()>& handler);
 
+    // Each sleep from now on adds how late it woke after its deadline to `into` (none when
+    // null).  For the animation benchmark.
+    void recordLateness(std::vector<std::chrono::nanoseconds>* into) { lateness_ = into; }
+
 private:
+    // Ends a run of frames: the next sleep counts from the moment it is asked for.
+    void endFrames() { chained_ = false; }
+
     std::map<Timer*, std::unique_ptr<QTimer>> timers_;
     std::function<void()> sync_;
     Dispatcher* dispatcher_ = nullptr;
     QElapsedTimer clock_;
     bool quitting_ = false;
+    // The deadline of the last sleep, while sleeps follow one another with only the game's own
+    // work between them.
+    bool chained_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+    std::vector<std::chrono::nanoseconds>* lateness_ = nullptr;
 };
 
 }  // namespace tilvo::qt

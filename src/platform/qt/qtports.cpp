@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QResource>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -97,11 +101,38 @@ bool QtSettingsStore::flush() {
     return ok;
 }
 
-std::vector<std::uint8_t> QtResources::wave(const std::string& name) {
-    QFile file(":/wave/" + q(name));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
+namespace {
+
+// Finding a sound's size reads the word before its bytes, and the kernel maps the neighbouring
+// pages of the program file with that one.  The sounds play much later if at all (sound is off
+// for a new player), so the pages wholly inside the sound are handed back; they are read from
+// the file again when it plays.  Nothing is ever written to them.
+void releaseUntilPlayed(const uchar* bytes, qint64 size) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes);
+    const auto first = (begin + page - 1) / page * page;
+    const auto last = (begin + static_cast<std::uintptr_t>(size)) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> QtResources::wave(const std::string& name) {
+    const QResource resource(":/wave/" + q(name));
+    if (!resource.isValid() || resource.size() <= 0) return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        releaseUntilPlayed(resource.data(), resource.size());
+        return {reinterpret_cast<const std::uint8_t*>(resource.data()),
+                static_cast<std::size_t>(resource.size())};
+    }
+    for (const auto& [unpackedName, bytes] : unpacked_) {
+        if (unpackedName == name)
+            return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size())};
+    }
+    const QByteArray& bytes = unpacked_.emplace_back(name, resource.uncompressedData()).second;
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
 }
 
 int QtScreen::horizontalDpi() {

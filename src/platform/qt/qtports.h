@@ -1,6 +1,7 @@
 // The real ports on Qt: settings, resources, screen, display mode and message boxes.
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <map>
 #include <memory>
@@ -44,9 +45,14 @@ private:
     std::vector<File> files_;
 };
 
+// The sounds embedded in the program: played from the embedded bytes themselves.
 class QtResources final : public Resources {
 public:
-    std::vector<std::uint8_t> wave(const std::string& name) override;
+    std::span<const std::uint8_t> wave(const std::string& name) override;
+
+private:
+    // Only a resource stored compressed needs a copy, made once.
+    std::vector<std::pair<std::string, QByteArray>> unpacked_;
 };
 
 class QtScreen final : public Screen {

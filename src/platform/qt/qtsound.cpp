@@ -19,7 +19,7 @@ std::uint16_t le16(const std::uint8_t* p) {
 
 }  // namespace
 
-std::optional<WaveImage> parseWave(const std::vector<std::uint8_t>& image) {
+std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image) {
     if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 ||
         std::memcmp(image.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
@@ -78,7 +78,7 @@ qint64 SampleSource::readData(char* data, qint64 maxSize) {
 QtSoundDevice::QtSoundDevice() = default;
 QtSoundDevice::~QtSoundDevice() { stop(); }
 
-void QtSoundDevice::play(const std::vector<std::uint8_t>& image, bool loop) {
+void QtSoundDevice::play(const std::span<const std::uint8_t>& image, bool loop) {
     stop();
     const auto wave = parseWave(image);
     if (!wave) return;

@@ -20,7 +20,7 @@ struct WaveImage {
 };
 
 // Reads the header of a RIFF WAVE image; nothing when it is not 8- or 16-bit PCM.
-std::optional<WaveImage> parseWave(const std::vector<std::uint8_t>& image);
+std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image);
 
 // Hands the samples to the audio sink, from the start again when it loops.
 class SampleSource final : public QIODevice {
@@ -44,20 +44,20 @@ class QtSoundDevice final : public SoundDevice {
 public:
     QtSoundDevice();
     ~QtSoundDevice() override;
-    void play(const std::vector<std::uint8_t>& image, bool loop) override;
+    void play(const std::span<const std::uint8_t>& image, bool loop) override;
     void stop() override;
 
     // What the device does: the image last handed to the audio output and not stopped since
     // (null after a stop, and always when there is no output), whether it loops, and how many
     // microseconds of it the output has played.
-    const std::vector<std::uint8_t>* playing() const { return playing_; }
+    const std::span<const std::uint8_t>* playing() const { return playing_; }
     bool looping() const { return playing_ != nullptr && looping_; }
     qint64 playedUs() const;
 
 private:
     std::unique_ptr<QAudioSink> sink_;
     std::unique_ptr<SampleSource> source_;
-    const std::vector<std::uint8_t>* playing_ = nullptr;
+    const std::span<const std::uint8_t>* playing_ = nullptr;
     bool looping_ = false;
 };
 

@@ -1,0 +1,109 @@
+// The processor time the game takes while it only waits for the player, in the real window:
+// 10 s while the paid cells of a win blink, or 10 s after a losing spin while the tick counter
+// runs.  Run it on a display (Xvfb will do).
+//   idle_cpu blink|lose
+// Prints `cpu_ms=<ms> timers=<ms>,<ms>...`: user and system time of every thread of the process
+// in those 10 s, and the intervals of the game's timers that ran meanwhile.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+
+#include "app/machine.h"
+
+namespace {
+
+// The chosen stops first, then a fixed-seed generator.
+class ChosenDraws final : public tilvo::Random {
+public:
+    int draw(int n) override {
+        if (draws.empty()) return std::uniform_int_distribution<int>(1, n)(engine_);
+        const int v = draws.front();
+        draws.pop_front();
+        return v <= n ? v : 1;
+    }
+    std::deque<int> draws;
+
+private:
+    std::mt19937 engine_{20261214};
+};
+
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+template <typename Done>
+bool runUntil(int ms, Done done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool blink = argc == 2 && std::strcmp(argv[1], "blink") == 0;
+    if (argc != 2 || (!blink && std::strcmp(argv[1], "lose") != 0)) {
+        std::fprintf(stderr, "usage: idle_cpu blink|lose\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    ChosenDraws draws;
+    tilvo::app::QtMachine machine(&draws);
+    if (!machine.start()) return 1;
+    auto& game = machine.game;
+    auto& t = game.tilvo;
+    auto press = [&](tilvo::Control& c) { machine.pump.run([&] { game.playerClick(c); }); };
+    press(t.cmdfastmoney);
+    if (blink) {
+        draws.draws = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
+        press(t.play[3]);
+        // The win is counted up, then its cells blink until the next spin.
+        if (!runUntil(8000, [&] { return !t.Timerwincounter.enabled() && t.Timerflash.enabled(); })) {
+            std::fprintf(stderr, "idle_cpu: the win cells did not start blinking\n");
+            return 1;
+        }
+    } else {
+        // Spins on the fixed-seed draws until one pays nothing.
+        for (int spin = 0; spin < 50; ++spin) {
+            press(t.play[1]);
+            runUntil(3000, [&] { return !game.f.requests.inSpin && !game.f.requests.waiting; });
+            if (game.f.spinwin == 0 && game.f.freespinmode == 0 && t.tmrtick.enabled()) break;
+        }
+        if (game.f.spinwin != 0 || !t.tmrtick.enabled()) {
+            std::fprintf(stderr, "idle_cpu: no losing spin with the tick counter running\n");
+            return 1;
+        }
+    }
+    // Settle, then measure.
+    runUntil(500, [] { return false; });
+    const double before = cpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(10000, Qt::PreciseTimer, &app, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    const double used = cpuMs() - before;
+    if (clock.elapsed() < 9900) {
+        std::fprintf(stderr, "idle_cpu: the event loop ended after %lld ms\n",
+                     static_cast<long long>(clock.elapsed()));
+        return 1;
+    }
+    // The game's timers that ran, for a bare window to run the same ones beside it.
+    std::string intervals;
+    for (const tilvo::Timer* timer : t.timers()) {
+        if (timer->enabled()) intervals += (intervals.empty() ? "" : ",") + std::to_string(timer->interval());
+    }
+    if (t.requestwait.enabled()) intervals += (intervals.empty() ? "" : ",") + std::to_string(t.requestwait.interval());
+    std::printf("cpu_ms=%.1f timers=%s\n", used, intervals.empty() ? "none" : intervals.c_str());
+    return 0;
+}
