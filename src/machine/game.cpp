@@ -40,13 +40,17 @@ void Game::playerMenu(const MenuEntry& entry) {
 }
 
 void Game::doEvents() {
-    ports.pump.doEvents();
+    if (!quiet) ports.pump.doEvents();
     if (ended_) throw ProgramEnded{};
 }
 
 void Game::sleep(int ms) {
-    ports.pump.sleep(ms);
+    if (!quiet) ports.pump.sleep(ms);
     if (ended_) throw ProgramEnded{};
+}
+
+void Game::redraw() {
+    if (!quiet) ports.pump.redraw();
 }
 
 void Game::endProgram() {
