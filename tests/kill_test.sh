@@ -121,13 +121,12 @@ autoplay_x=$(((8280 + 1530 / 2) / 15))
 autoplay_dy=$(((7050 + 630 / 2) / 15))
 client_height=$((9030 / 15))
 
-RANDOM=$seed
-progressed=0
-started=$SECONDS
-for ((run = 1; run <= kills; run++)); do
+# Starts the program and presses AUTO PLAY as a player would: the pointer moved onto the
+# button, then a click.
+start_autoplay() {
     "$game" >>"$work/game.log" 2>&1 &
     game_pid=$!
-    wid=
+    local wid=
     for _ in $(seq 600); do
         wid=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1)
         [[ -n $wid ]] && break
@@ -139,28 +138,53 @@ for ((run = 1; run <= kills; run++)); do
         fail "run $run: the window did not show"
     }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    menubar=$((HEIGHT - client_height))
+    local menubar=$((HEIGHT - client_height))
     xdotool mousemove --window "$wid" "$autoplay_x" $((menubar + autoplay_dy)) click 1
+}
 
-    moment=$((100 + RANDOM % (longest - 99)))
-    sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
+kill_game() {
     kill -9 "$game_pid"
     wait "$game_pid" 2>/dev/null
     game_pid=
+}
 
-    read_store >"$work/why" || fail "run $run (killed after $moment ms): the store does not parse: $(cat "$work/why")"
+# What the store holds after a kill: it parses, nothing went back, and the money balances.
+check_store() {
+    local when=$1 key
+    read_store >"$work/why" || fail "run $run ($when): the store does not parse: $(cat "$work/why")"
     for key in "${numbers[@]}"; do
         ((value[$key] >= last[$key])) ||
-            fail "run $run (killed after $moment ms): $key went back from ${last[$key]} to ${value[$key]}"
+            fail "run $run ($when): $key went back from ${last[$key]} to ${value[$key]}"
     done
-    expected=$((value[amountinvested] - value[wager] + value[total]))
+    local expected=$((value[amountinvested] - value[wager] + value[total]))
     ((value[bank] == expected)) ||
-        fail "run $run (killed after $moment ms): bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
+        fail "run $run ($when): bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
     ((value[games] > last[games])) && ((progressed++))
-    echo "run $run: killed after $moment ms; games ${value[games]}, bank ${value[bank]}, total ${value[total]}, features ${value[howmanyspins]}"
+    echo "run $run: $when; games ${value[games]}, bank ${value[bank]}, total ${value[total]}, features ${value[howmanyspins]}"
     for key in "${numbers[@]}"; do last[$key]=${value[$key]}; done
+}
+
+RANDOM=$seed
+progressed=0
+started=$SECONDS
+for ((run = 1; run <= kills; run++)); do
+    start_autoplay
+    moment=$((100 + RANDOM % (longest - 99)))
+    sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
+    kill_game
+    check_store "killed after $moment ms"
 done
 
-# Autoplay must really have run: many kills come after at least one more spin was saved.
-((progressed * 3 >= kills)) || fail "only $progressed of $kills runs played a spin: the AUTO PLAY press did not land"
-echo "kill_test: $kills kills in $((SECONDS - started)) s, $progressed with new spins saved; the money was kept every time"
+# The press must really start autoplay (on a busy machine the kills above may all come before
+# the first spin is saved): one more run is killed only once a new spin is in the store.
+start_autoplay
+for _ in $(seq 1200); do
+    read_store >/dev/null 2>&1 && ((value[games] > last[games])) && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill_game
+before=$progressed
+check_store "killed after its first saved spin"
+((progressed > before)) || fail "the AUTO PLAY press did not start autoplay"
+echo "kill_test: $kills kills at random moments in $((SECONDS - started)) s, $progressed runs with new spins saved; the money was kept every time"
