@@ -246,6 +246,52 @@ TEST_F(SpinRequest, AnOverflowingStatisticIsSkippedWhileTheRestIsBooked) {
     EXPECT_EQ(g.games, 1);
 }
 
+// Values at the edges of their range, where one update of a settled result is skipped.
+struct UndoCase {
+    const char* name;
+    bool freeSpin;
+    std::int32_t total, wager, games, bank, featurewin;
+    friend std::ostream& operator<<(std::ostream& os, const UndoCase& c) { return os << c.name; }
+};
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+class CancelledResultAtTheLimits : public SpinRequest,
+                                   public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(CancelledResultAtTheLimits, TakesBackOnlyTheUpdatesThatWereMade) {
+    const UndoCase& c = GetParam();
+    f.freespinmode = c.freeSpin ? kTrue : kFalse;
+    g.total = c.total;
+    g.wager = c.wager;
+    g.games = c.games;
+    g.bank = c.bank;
+    f.featurewin = c.featurewin;
+    f.spinwin = 40;  // the stake is 25
+    m.random.script({2});
+    ASSERT_EQ(reels::settle(m.game), reels::Outcome::Cancelled);
+    EXPECT_EQ(g.total, c.total);
+    EXPECT_EQ(g.wager, c.wager);
+    EXPECT_EQ(g.games, c.games);
+    EXPECT_EQ(g.bank, c.bank);
+    EXPECT_EQ(f.featurewin, c.featurewin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelledResultAtTheLimits,
+    ::testing::Values(
+        UndoCase{"paid_total_full", false, kMax - 10, 0, 0, 1000, 0},
+        UndoCase{"paid_wager_full", false, 0, kMax - 10, 0, 1000, 0},
+        UndoCase{"paid_games_full", false, 0, 0, kMax, 1000, 0},
+        UndoCase{"paid_bank_at_the_bottom", false, 0, 0, 0, kMin + 10, 0},
+        UndoCase{"paid_everything_at_the_edge", false, kMax, kMax, kMax, kMin, 0},
+        UndoCase{"paid_only_one_left_out", false, kMax - 39, kMax - 25, kMax - 1, kMin + 25, 0},
+        UndoCase{"free_total_full", true, kMax - 10, 0, 0, 1000, 200},
+        UndoCase{"free_featurewin_full", true, 500, 0, 0, 1000, kMax - 10},
+        UndoCase{"free_both_full", true, kMax, 0, 0, 1000, kMax}),
+    [](const ::testing::TestParamInfo<UndoCase>& param) { return std::string(param.param.name); });
+
 TEST_F(SpinRequest, TheProfileIsSavedAsSoonAsTheSpinHasSettled) {
     scriptAttempt(m, stops::kKWithWild, 1);
     press(1);

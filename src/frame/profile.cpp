@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/frame.h"
+#include "gamble/gamble.h"
 
 namespace tilvo::frame {
 
@@ -69,9 +70,24 @@ std::string profileSection(const std::string& slot) {
 void saveprofile(Game& game) {
     auto& store = game.ports.settings;
     const std::string section = profileSection(game.g.playerslot);
+    // The store holds the player's whole money, so a program killed at any moment loses at
+    // most the spin or card that is running: a feature's win is written as the take-win would
+    // bank it, and a gamble's stake as a collect would return it.  A stake lost to a card is
+    // gone.  The values in play are not touched.
+    Amount bank = game.g.bank;
+    Amount total = game.g.total;
+    bank += game.f.featurewin;
+    if (gamble::stakeAtRisk(game)) {
+        bank += game.f.atrisk;
+        total += std::int64_t{game.f.atrisk} - game.f.kept.gambleStake;
+    }
     for (const auto& k : kNumbers) {
-        const std::int64_t value = k.count != nullptr ? std::int64_t{(game.g.*k.count).value()}
-                                                      : std::int64_t{(game.g.*k.amount).value()};
+        const Amount* amount = k.amount == &Globals::bank    ? &bank
+                               : k.amount == &Globals::total ? &total
+                               : k.amount != nullptr         ? &(game.g.*k.amount)
+                                                             : nullptr;
+        const std::int64_t value = amount != nullptr ? std::int64_t{amount->value()}
+                                                     : std::int64_t{(game.g.*k.count).value()};
         store.write(kProfileApp, section, k.key, std::to_string(value));
     }
     store.write(kProfileApp, section, kNameKey, game.g.currentplayer);

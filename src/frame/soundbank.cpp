@@ -29,7 +29,7 @@ constexpr BankEntry kBank[] = {
 };
 
 void start(Game& game, const SoundBuffer& sound, bool loop) {
-    if (game.g.soundonoff != kTrue) return;
+    if (game.g.soundonoff != kTrue || game.quiet) return;
     // An empty buffer has no image to hand over: nothing plays, and the one playing goes on.
     if (sound.empty()) return;
     game.ports.sound.play(sound, loop);

@@ -78,7 +78,7 @@ void play_Click(Game& game, int index) {
     if (f.freespinmode != kTrue) {
         // A bet pressed while a gamble is open takes the gambled stake back into the credit
         // first; clearing the stake below would otherwise lose it.
-        if (t.pandouble.visible) gamble::cancelbet_Click(game);
+        if (gamble::stakeAtRisk(game)) gamble::cancelbet_Click(game);
         if (g.soundonoff == kTrue) playSound(game, g.sndclick);
         f.ticks = 0;
         f.takenwin = 0;

@@ -4,6 +4,7 @@
 
 #include "frame/frame.h"
 #include "gamble/gamble.h"
+#include "presentation/presentation.h"
 
 namespace tilvo::frame {
 
@@ -111,7 +112,8 @@ void unloadTilvo(Game& game) {
 
 void shutdown(Game& game) {
     // A gamble left open would take its stake out of the saved credit: it is collected first.
-    if (game.tilvo.pandouble.visible) gamble::cancelbet_Click(game);
+    if (gamble::stakeAtRisk(game)) gamble::cancelbet_Click(game);
+    presentation::playOutFeature(game);
     if (game.g.soundonoff == kTrue) playSound(game, game.g.sndclick);
     saveprofile(game);
     restoreresolution(game);

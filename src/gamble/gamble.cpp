@@ -73,6 +73,7 @@ void win(Game& game, const Bet& bet) {
     auto& t = game.tilvo;
     frame::playSound(game, game.f.sounds.*bet.sound);
     game.f.atrisk.mul(bet.multiplier);
+    frame::saveprofile(game);
     t.betred.enabled = true;
     t.betblack.enabled = true;
     t.cancelbet.enabled = true;
@@ -116,6 +117,11 @@ void placeBet(Game& game, const Bet& bet) {
     f.historycount += 1;
     t.risklab.caption = riskText(f.atrisk);
     const int card = game.ports.random.draw(4);
+    if (!bet.wins[at(card)]) {
+        // The stake is lost the moment the card is drawn, whatever happens while it is shown.
+        f.kept.stakeLost = true;
+        frame::saveprofile(game);
+    }
     placeInHistory(game, card);
     t.piccardholder.picture = cardPicture(card);
     game.doEvents();
@@ -158,6 +164,7 @@ void doublebutton_Click(Game& game) {
     showPays(game);
     // What was staked is remembered, so a collect books only what the gamble added.
     f.kept.gambleStake = game.g.bank.sub(f.atrisk) ? f.atrisk : Amount{};
+    f.kept.stakeLost = false;
     frame::showCredit(game);
     t.window.keyPreview = false;
     game.doEvents();
@@ -182,6 +189,10 @@ void cancelbet_Click(Game& game) {
     t.COINSIN.enabled = true;
     t.window.keyPreview = true;
     frame::saveprofile(game);
+}
+
+bool stakeAtRisk(const Game& game) {
+    return game.tilvo.pandouble.visible && !game.f.kept.stakeLost;
 }
 
 void betred_Click(Game& game) {

@@ -11,6 +11,10 @@ void betred_Click(Game& game);
 void betblack_Click(Game& game);
 void suitbet_Click(Game& game, int index);
 
+// Whether the gamble panel is open with a stake that is still the player's: no losing card
+// has been drawn yet (the panel stays open a while after one).
+bool stakeAtRisk(const Game& game);
+
 // The card drawn, 1 to 4: hearts, clubs, diamonds, spades.
 enum Card : int { hearts = 1, clubs = 2, diamonds = 3, spades = 4 };
 

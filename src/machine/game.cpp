@@ -61,13 +61,17 @@ bool Game::holdInput(const std::function<void()>& input) {
 }
 
 void Game::doEvents() {
-    ports.pump.doEvents();
+    if (!quiet) ports.pump.doEvents();
     if (ended_) throw ProgramEnded{};
 }
 
 void Game::sleep(int ms) {
-    ports.pump.sleep(ms);
+    if (!quiet) ports.pump.sleep(ms);
     if (ended_) throw ProgramEnded{};
+}
+
+void Game::redraw() {
+    if (!quiet) ports.pump.redraw();
 }
 
 void Game::endProgram() {

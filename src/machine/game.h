@@ -42,6 +42,11 @@ public:
 
     bool ended() const { return ended_; }
 
+    // While set, the machine plays without being seen or heard: no sound, no pause, no
+    // redraw, and no pending event is handled.  A feature still owed at the close is played
+    // out this way.
+    bool quiet = false;
+
     // Runs a handler that the event loop starts (a click, a key, a timer tick, a close
     // request).  The end of the program unwinds to here.
     void dispatch(const std::function<void()>& handler) override;
@@ -77,6 +82,8 @@ public:
     void doEvents();
     // Lets ms pass with nothing handled.
     void sleep(int ms);
+    // Shows the current state at once.
+    void redraw();
 
     [[noreturn]] void endProgram();
 

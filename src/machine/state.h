@@ -76,6 +76,7 @@ struct KeptValues {
     Count blinkTicks, blinkPhase;
     Count takewinFocus;  // the bet button the last take-win gave the focus to
     Amount gambleStake;  // what the open gamble took out of the credit at its entry
+    bool stakeLost = false;  // a losing card has been drawn since the gamble's entry
 };
 
 // The fields of the main window.

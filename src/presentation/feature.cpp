@@ -55,7 +55,7 @@ void release(Game& game) {
     for (int width = kCourseWidth; width >= 35; width -= 500) {
         t.pictrace.top = kCourseTop;
         t.pictrace.width = width;
-        game.ports.pump.redraw();
+        game.redraw();
     }
     t.pictrace.width = kCourseWidth;
     game.doEvents();
@@ -217,6 +217,34 @@ void takewin_Click(Game& game) {
     }
     // The feature's win is in the credit now: keep it.
     frame::saveprofile(game);
+}
+
+void playOutFeature(Game& game) {
+    auto& f = game.f;
+    auto& t = game.tilvo;
+    // From the trigger until the take-win the feature's win waits outside the credit, and the
+    // free spins already won are the player's: closing the machine must not forfeit them.
+    if (f.freespinmode != kTrue && f.freespinsawarded < 1) return;
+    const bool wasQuiet = game.quiet;
+    game.quiet = true;
+    while (f.freespinmode == kTrue && !f.requests.inSpin) {
+        // The award screens still showing decide the free spins; their steps run at once.
+        Timer* screen = nullptr;
+        for (Timer* s : {&t.tmrhavespin, &t.tmrcounter, &t.tmrrace, &t.tmrflashfreespins}) {
+            if (s->enabled()) {
+                screen = s;
+                break;
+            }
+        }
+        if (screen != nullptr) {
+            screen->tick();
+        } else {
+            frame::play_Click(game, frame::betButton(f.coinbet));
+        }
+    }
+    // Under autoplay the last free spin has already taken the win.
+    if (f.freespinmode != kTrue && f.freespinsawarded > 0) takewin_Click(game);
+    game.quiet = wasQuiet;
 }
 
 }  // namespace tilvo::presentation

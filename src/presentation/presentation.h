@@ -20,4 +20,8 @@ void tmrrace_Timer(Game& game);
 void tmrflashfreespins_Timer(Game& game);
 void takewin_Click(Game& game);
 
+// At the close: a feature still owed is played to its end at once, unseen and unheard, and
+// banked as the take-win button banks it.
+void playOutFeature(Game& game);
+
 }  // namespace tilvo::presentation

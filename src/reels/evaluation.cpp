@@ -237,12 +237,14 @@ Outcome settle(Game& game) {
     auto& g = game.g;
     auto& f = game.f;
     const std::int32_t win = f.spinwin;
+    // An update skipped for overflow left its value alone, so a cancelled result takes back
+    // only the updates that were made.
     if (f.freespinmode == kTrue) {
-        g.total += win;
-        f.featurewin += win;
+        const bool totalBooked = g.total.add(win);
+        const bool featureBooked = f.featurewin.add(win);
         if (payoutDraw(game) != 1 && win > 0) {
-            f.featurewin -= win;
-            g.total -= win;
+            if (featureBooked) f.featurewin -= win;
+            if (totalBooked) g.total -= win;
             f.spinwin = 0;
             game.tilvo.Timerflash.setEnabled(false);
             game.tilvo.Timerwincounter.setEnabled(false);
@@ -250,15 +252,15 @@ Outcome settle(Game& game) {
         }
     } else {
         const std::int32_t bet = stake(game);
-        g.total += win;
-        g.wager += bet;
-        g.games += 1;
-        g.bank -= bet;
+        const bool totalBooked = g.total.add(win);
+        const bool wagerBooked = g.wager.add(bet);
+        const bool gamesBooked = g.games.add(1);
+        const bool bankBooked = g.bank.sub(bet);
         if (payoutDraw(game) != 1 && win > 0) {
-            g.wager -= bet;
-            g.total -= win;
-            g.bank += bet;
-            g.games -= 1;
+            if (wagerBooked) g.wager -= bet;
+            if (totalBooked) g.total -= win;
+            if (bankBooked) g.bank += bet;
+            if (gamesBooked) g.games -= 1;
             f.spinwin = 0;
             return Outcome::Cancelled;
         }

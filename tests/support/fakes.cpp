@@ -84,6 +84,7 @@ void FakeSettingsStore::write(const std::string& app, const std::string& section
 
 bool FakeSettingsStore::flush() {
     ++flushes;
+    if (onFlush) onFlush();
     return !failFlush;
 }
 

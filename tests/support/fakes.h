@@ -71,6 +71,7 @@ public:
     std::vector<Write> writes;
     int flushes = 0;
     bool failFlush = false;
+    std::function<void()> onFlush;  // runs at every flush: what a killed program would leave
 };
 
 class FakeResources final : public Resources {

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The real program under its own X server, playing autoplay, killed with SIGKILL at seeded
+# random moments and started again each time.  After every kill the store must parse, no
+# statistic may have gone back, and the credit must be what was put in, less what was staked,
+# plus what was won (autoplay never gambles, so no stake is lost to a card).
+#
+#   bash tests/kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED]
+#
+# Each run is killed 100 to LONGEST_MS milliseconds (default 2100) after AUTO PLAY was pressed.
+#
+# Exits 77 (skipped) only where Xvfb cannot start.
+set -uo pipefail
+
+game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED]}
+kills=${2:-24}
+longest=${3:-2100}
+seed=${4:-20261214}
+
+fail() {
+    echo "kill_test: $*" >&2
+    exit 1
+}
+
+[[ -x $game ]] || fail "no program at $game"
+if ! command -v Xvfb >/dev/null; then
+    echo "kill_test: skipped, Xvfb is not installed" >&2
+    exit 77
+fi
+command -v xdotool >/dev/null || fail "needs xdotool (scripts/test installs it)"
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    if [[ -n $game_pid ]]; then
+        kill -9 "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The server picks a free display itself and writes its number once it takes connections.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+    echo "kill_test: skipped, Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 77
+fi
+
+mkdir -p "$work/config/SlotsTilvo" "$work/runtime"
+chmod 700 "$work/runtime"
+export DISPLAY=:$(head -n 1 "$work/display") QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+unset WAYLAND_DISPLAY
+store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+
+# A player with credit for thousands of spins, sound off, the fastest reels; the autoplay
+# notice has been shown, so the first press starts autoplay at once.
+cat >"$store" <<'EOF'
+[player1]
+howmanyspins=0
+soundonoff=0
+machinepay=5
+winroll=0
+reelspeed=1
+amountinvested=500000
+wager=0
+total=0
+bank=500000
+games=0
+currentplayer=Killed
+EOF
+printf '[bins]\nautoplay=true\n' >"$XDG_CONFIG_HOME/SlotsTilvo/tilvoslot.conf"
+
+numbers=(howmanyspins amountinvested wager total games)
+declare -A last
+for key in "${numbers[@]}"; do last[$key]=0; done
+
+# Reads the player's section of the store into `value`; fails unless every key is a number.
+declare -A value
+read_store() {
+    value=()
+    local line section=
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        if [[ $line =~ ^\[(.*)\]$ ]]; then
+            section=${BASH_REMATCH[1]}
+        elif [[ $section == player1 && $line == *=* ]]; then
+            value[${line%%=*}]=${line#*=}
+        fi
+    done <"$store"
+    local key
+    for key in "${numbers[@]}" bank soundonoff machinepay winroll reelspeed; do
+        [[ ${value[$key]-} =~ ^-?[0-9]+$ ]] || {
+            echo "key $key is '${value[$key]-<missing>}'"
+            return 1
+        }
+    done
+    [[ ${value[currentplayer]-} == Killed ]] || {
+        echo "currentplayer is '${value[currentplayer]-<missing>}'"
+        return 1
+    }
+}
+
+# The AUTO PLAY button: 8280, 7050 twips on the window's client area, 1530 x 630, at 15
+# twips a pixel; the client area (12210 x 9030 twips) lies below the menu bar.
+autoplay_x=$(((8280 + 1530 / 2) / 15))
+autoplay_dy=$(((7050 + 630 / 2) / 15))
+client_height=$((9030 / 15))
+
+# Starts the program and presses AUTO PLAY as a player would: the pointer moved onto the
+# button, then a click.
+start_autoplay() {
+    "$game" >>"$work/game.log" 2>&1 &
+    game_pid=$!
+    local wid=
+    for _ in $(seq 600); do
+        wid=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1)
+        [[ -n $wid ]] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -n $wid ]] || {
+        cat "$work/game.log" >&2
+        fail "run $run: the window did not show"
+    }
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local menubar=$((HEIGHT - client_height))
+    xdotool mousemove --window "$wid" "$autoplay_x" $((menubar + autoplay_dy)) click 1
+}
+
+kill_game() {
+    kill -9 "$game_pid"
+    wait "$game_pid" 2>/dev/null
+    game_pid=
+}
+
+# What the store holds after a kill: it parses, nothing went back, and the money balances.
+check_store() {
+    local when=$1 key
+    read_store >"$work/why" || fail "run $run ($when): the store does not parse: $(cat "$work/why")"
+    for key in "${numbers[@]}"; do
+        ((value[$key] >= last[$key])) ||
+            fail "run $run ($when): $key went back from ${last[$key]} to ${value[$key]}"
+    done
+    local expected=$((value[amountinvested] - value[wager] + value[total]))
+    ((value[bank] == expected)) ||
+        fail "run $run ($when): bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
+    ((value[games] > last[games])) && ((progressed++))
+    echo "run $run: $when; games ${value[games]}, bank ${value[bank]}, total ${value[total]}, features ${value[howmanyspins]}"
+    for key in "${numbers[@]}"; do last[$key]=${value[$key]}; done
+}
+
+RANDOM=$seed
+progressed=0
+started=$SECONDS
+for ((run = 1; run <= kills; run++)); do
+    start_autoplay
+    moment=$((100 + RANDOM % (longest - 99)))
+    sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
+    kill_game
+    check_store "killed after $moment ms"
+done
+
+# The press must really start autoplay (on a busy machine the kills above may all come before
+# the first spin is saved): one more run is killed only once a new spin is in the store.
+start_autoplay
+for _ in $(seq 1200); do
+    read_store >/dev/null 2>&1 && ((value[games] > last[games])) && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill_game
+before=$progressed
+check_store "killed after its first saved spin"
+((progressed > before)) || fail "the AUTO PLAY press did not start autoplay"
+echo "kill_test: $kills kills at random moments in $((SECONDS - started)) s, $progressed runs with new spins saved; the money was kept every time"
