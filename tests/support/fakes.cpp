@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "frame/frame.h"
@@ -14,25 +16,53 @@ void FakeEventPump::deliverQueued() {
     }
 }
 
-void FakeEventPump::fire(Timer& timer) {
-    due_[&timer] = now_ + timer.interval();
+FakeEventPump::Slot& FakeEventPump::slotOf(Timer& timer) {
+    auto it = std::lower_bound(slots_.begin(), slots_.end(), &timer,
+                               [](const Slot& s, Timer* t) { return std::less<>{}(s.timer, t); });
+    if (it == slots_.end() || it->timer != &timer) it = slots_.insert(it, Slot{&timer});
+    return *it;
+}
+
+FakeEventPump::Slot* FakeEventPump::scheduledSlot(Timer* timer) {
+    for (Slot& s : slots_) {
+        if (s.timer == timer) return s.scheduled ? &s : nullptr;
+    }
+    return nullptr;
+}
+
+void FakeEventPump::fire(Slot& slot) {
+    slot.due = now_ + slot.timer->interval();
     // A timer whose handler is still running does not tick again inside it.
-    if (running_.contains(&timer)) return;
-    running_.insert(&timer);
-    if (dispatcher_ != nullptr) dispatcher_->dispatch([&timer] { timer.tick(); });
-    running_.erase(&timer);
+    if (slot.running) return;
+    Timer* timer = slot.timer;
+    slot.running = true;
+    if (dispatcher_ != nullptr) dispatcher_->dispatch([timer] { timer->tick(); });
+    // The handler may have made the pump hear of new timers, which moves the slots.
+    for (Slot& s : slots_) {
+        if (s.timer == timer) s.running = false;
+    }
 }
 
 void FakeEventPump::doEvents() {
     ++doEventsCalls;
     deliverQueued();
-    // Ticks that are due now; each timer at most once per call.
-    std::vector<Timer*> due;
-    for (auto& [timer, at] : due_) {
-        if (at <= now_) due.push_back(timer);
+    // Ticks that are due now; each timer at most once per call, in the order of the slots.
+    // The handlers may start and stop timers, so the list is taken first.
+    constexpr std::size_t kInline = 32;
+    std::array<Timer*, kInline> inlineDue{};
+    std::vector<Timer*> manyDue;
+    Timer** due = inlineDue.data();
+    if (slots_.size() > kInline) {
+        manyDue.resize(slots_.size());
+        due = manyDue.data();
     }
-    for (Timer* timer : due) {
-        if (due_.contains(timer) && due_[timer] <= now_) fire(*timer);
+    std::size_t count = 0;
+    for (const Slot& s : slots_) {
+        if (s.scheduled && s.due <= now_) due[count++] = s.timer;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Slot* slot = scheduledSlot(due[i]);
+        if (slot != nullptr && slot->due <= now_) fire(*slot);
     }
 }
 
@@ -43,23 +73,21 @@ void FakeEventPump::sleep(int ms) {
 }
 
 void FakeEventPump::timerChanged(Timer& timer) {
-    if (timer.enabled()) {
-        due_[&timer] = now_ + timer.interval();
-    } else {
-        due_.erase(&timer);
-    }
+    Slot& slot = slotOf(timer);
+    slot.scheduled = timer.enabled();
+    if (slot.scheduled) slot.due = now_ + timer.interval();
 }
 
 void FakeEventPump::advance(std::int64_t ms) {
     const std::int64_t end = now_ + ms;
     for (;;) {
         deliverQueued();
-        Timer* next = nullptr;
+        Slot* next = nullptr;
         std::int64_t at = end + 1;
-        for (auto& [timer, when] : due_) {
-            if (when < at && !running_.contains(timer)) {
-                at = when;
-                next = timer;
+        for (Slot& s : slots_) {
+            if (s.scheduled && s.due < at && !s.running) {
+                at = s.due;
+                next = &s;
             }
         }
         if (next == nullptr || at > end || quitRequested) break;
@@ -71,14 +99,18 @@ void FakeEventPump::advance(std::int64_t ms) {
 
 std::string FakeSettingsStore::read(const std::string& app, const std::string& section,
                                     const std::string& key) {
-    auto it = values.find({app, section, key});
+    auto it = values.find(std::tie(app, section, key));
     return it == values.end() ? std::string{} : it->second;
 }
 
 void FakeSettingsStore::write(const std::string& app, const std::string& section,
                               const std::string& key, const std::string& value) {
-    values[{app, section, key}] = value;
-    writes.push_back({app, section, key, value});
+    if (auto it = values.find(std::tie(app, section, key)); it != values.end()) {
+        it->second = value;
+    } else {
+        values.emplace(Key{app, section, key}, value);
+    }
+    if (recordWrites) writes.push_back({app, section, key, value});
 }
 
 bool FakeSettingsStore::flush() {

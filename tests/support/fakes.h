@@ -41,11 +41,22 @@ public:
 
 private:
     static constexpr std::int64_t kEpoch = 1'700'000'000;
+    // One timer the pump has heard of.  Slots are kept in the order of the timers' addresses
+    // (the order in which ticks due at the same moment fire) and never removed: a stopped timer
+    // only loses its due time.  A dozen timers fit in a few cache lines, and nothing is
+    // allocated while the game runs.
+    struct Slot {
+        Timer* timer = nullptr;
+        std::int64_t due = 0;
+        bool scheduled = false;
+        bool running = false;  // its handler is on the stack
+    };
     void deliverQueued();
-    void fire(Timer& timer);
+    void fire(Slot& slot);
+    Slot& slotOf(Timer& timer);
+    Slot* scheduledSlot(Timer* timer);
     std::int64_t now_ = 0;
-    std::map<Timer*, std::int64_t> due_;
-    std::set<Timer*> running_;
+    std::vector<Slot> slots_;
     std::deque<std::function<void()>> queue_;
     Dispatcher* dispatcher_ = nullptr;
 };
@@ -64,8 +75,12 @@ public:
                const std::string& value) override;
     bool flush() override;
 
-    std::map<Key, std::string> values;
+    // Looked up by the three parts as they come, without building a key for each write.
+    std::map<Key, std::string, std::less<>> values;
+    // Every write in order, for the tests of what is saved when; a long session that only needs
+    // the values switches the record off.
     std::vector<Write> writes;
+    bool recordWrites = true;
     int flushes = 0;
     bool failFlush = false;
 };
