@@ -88,36 +88,29 @@ constexpr int fullReels(int linecost) {
 }
 
 std::int64_t ruleWin(const std::array<int, kReels + 1>& stops, int linecost, int coinbet) {
-    // The letters in the played rows of each reel.
-    std::array<std::array<char, 3>, kReels + 1> shown{};
-    std::array<int, kReels + 1> rows{};
+    // By reel, how many played cells show each letter.
+    std::array<std::array<std::uint8_t, 128>, kReels + 1> shows{};
     const int full = fullReels(linecost);
-    int scatters = 0;
     for (int reel = 1; reel <= kReels; ++reel) {
         const std::string_view strip = kStrips[at(reel - 1)];
         const int stop = stops[at(reel)];
-        auto& letters = shown[at(reel)];
-        int& n = rows[at(reel)];
-        for (int row = 1; row <= 3; ++row) {
-            if (row != 2 && reel > full) continue;
-            const char letter = strip[at(stop + row - 2)];
-            letters[at(n++)] = letter;
-            scatters += letter == 'L';
+        auto& count = shows[at(reel)];
+        if (reel <= full) {
+            ++count[at(strip[at(stop - 1)])];
+            ++count[at(strip[at(stop + 1)])];
         }
+        ++count[at(strip[at(stop)])];
     }
     // A run starts on reel 1 with the symbol and goes on while each next reel shows the symbol
     // or, on reels 2 to 4, the anchor; its ways are the product of those counts.
     std::int64_t line = 0;
     for (int symbol = 1; symbol <= 9; ++symbol) {
-        const char letter = kPayingLetters[at(symbol - 1)];
+        const auto letter = at(kPayingLetters[at(symbol - 1)]);
         std::int64_t ways = 1;
         int length = 0;
         for (int reel = 1; reel <= kReels; ++reel) {
-            int count = 0;
-            for (int i = 0; i < rows[at(reel)]; ++i) {
-                const char c = shown[at(reel)][at(i)];
-                count += c == letter || (c == 'A' && reel >= 2 && reel <= 4);
-            }
+            const int wild = reel >= 2 && reel <= 4 ? shows[at(reel)][at('A')] : 0;
+            const int count = shows[at(reel)][letter] + wild;
             if (count == 0) break;
             ways *= count;
             ++length;
@@ -125,6 +118,8 @@ std::int64_t ruleWin(const std::array<int, kReels + 1>& stops, int linecost, int
         if (length >= 3 || (length == 2 && letter == 'B'))
             line += kPay[at(symbol)][at(length)] * ways;
     }
+    int scatters = 0;
+    for (int reel = 1; reel <= kReels; ++reel) scatters += shows[at(reel)][at('L')];
     static constexpr std::array<int, 6> kScatterMultiple{0, 0, 1, 2, 10, 100};
     return line * coinbet + std::int64_t{kScatterMultiple[at(scatters)]} * coinbet * linecost;
 }

@@ -1,6 +1,7 @@
 // The stop draw, the symbol grid and the evaluation of a spin up to its settlement.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -71,33 +72,44 @@ constexpr std::int16_t tenths(Fixed4 weight) {
     return static_cast<std::int16_t>(weight.raw() / kTenth);
 }
 
-// By reel 1..5 and face: what a played cell showing the face adds to each record's sum.
-constexpr auto kFaceSums = [] {
-    constexpr int kFaces = static_cast<int>(Face::Anchor) + 1;
-    std::array<std::array<PlayedSums, kFaces>, kReels + 1> sums{};
-    for (int reel = 1; reel <= kReels; ++reel) {
-        for (int face = 0; face < kFaces; ++face) {
-            PlayedSums& lanes = sums[at(reel)][at(face)];
-            if (face == static_cast<int>(Face::Anchor)) {
-                for (int s = symj; s <= symyacht; ++s) lanes[at(s)] = tenths(kWildWeight[at(reel)]);
-            } else if (face == static_cast<int>(Face::Lighthouse)) {
-                lanes[symlighthouse] = tenths(Fixed4::whole(1));
-            } else {
-                lanes[at(face)] = tenths(kReelWeight[at(reel)]);
-            }
-        }
-    }
-    return sums;
-}();
-
-void addLanes(PlayedSums& to, const PlayedSums& from) {
+constexpr void addLanes(PlayedSums& to, const PlayedSums& from) {
     for (std::size_t i = 0; i < to.size(); ++i) to[i] = static_cast<std::int16_t>(to[i] + from[i]);
 }
 
 // Whether the top and bottom rows of a reel are played; its middle row always is.
 constexpr bool outerRowsPlayed(int linecost, int reel) {
-    return cellPlayed(linecost, 3 * reel - 2);
+    return linecost > kOpenAbove[at(reel)];
 }
+static_assert(outerRowsPlayed(3, 2) == cellPlayed(3, 4) && !outerRowsPlayed(3, 3));
+
+// What a reel at a stop adds to each record's sum over its played cells, by reel 1..5, stop
+// 1..22 and whether its top and bottom rows are played (0 or 1).
+constexpr auto kStopSums = [] {
+    std::array<std::array<std::array<PlayedSums, 2>, kStops + 1>, kReels + 1> sums{};
+    for (int reel = 1; reel <= kReels; ++reel) {
+        const auto wild = tenths(kWildWeight[at(reel)]);
+        const auto own = tenths(kReelWeight[at(reel)]);
+        for (int stop = 1; stop <= kStops; ++stop) {
+            for (int outer = 0; outer <= 1; ++outer) {
+                PlayedSums& lanes = sums[at(reel)][at(stop)][at(outer)];
+                for (int row = 1; row <= 3; ++row) {
+                    if (row != 2 && outer == 0) continue;
+                    PlayedSums cell{};
+                    const Face face = kStripFaces[at(reel)][at(stop + row - 1)];
+                    if (face == Face::Anchor) {
+                        for (int s = symj; s <= symyacht; ++s) cell[at(s)] = wild;
+                    } else if (face == Face::Lighthouse) {
+                        cell[symlighthouse] = tenths(Fixed4::whole(1));
+                    } else {
+                        cell[at(static_cast<int>(face))] = own;
+                    }
+                    addLanes(lanes, cell);
+                }
+            }
+        }
+    }
+    return sums;
+}();
 
 // By symbol id, the pay for runs of 2 to 5 reels.
 constexpr std::array<std::array<int, 6>, kSymbols> kPaytable{{
@@ -112,6 +124,20 @@ constexpr std::array<std::array<int, 6>, kSymbols> kPaytable{{
     {0, 0, 0, 20, 40, 100},      // compass
     {0, 0, 0, 100, 350, 2500},   // yacht
 }};
+
+constexpr Run runOf(Fixed4 signature) {
+    // A tenth is 1000 = 8 x 125 ten-thousandths.  For a multiple of 8, multiplying an eighth of
+    // it by the inverse of 125 modulo 2^64 gives the number of tenths when it is a whole number
+    // of them, and a number far above the table otherwise (negative values included).
+    constexpr std::uint64_t kInverse125 = 0x1cac083126e978d5;
+    static_assert(kTenth == 8 * 125 && 125 * kInverse125 == 1);
+    const auto raw = static_cast<std::uint64_t>(signature.raw());
+    if ((raw & 7) != 0) return {};
+    const std::uint64_t tenths = (raw >> 3) * kInverse125;
+    if (tenths > kLargestSignature) return {};
+    const RunCode code = kRunCodes[tenths];
+    return {code.reels, code.ways};
+}
 
 }  // namespace
 
@@ -130,12 +156,7 @@ int scatterpay(int scatters) {
     }
 }
 
-Run runcode(Fixed4 signature) {
-    const std::int64_t raw = signature.raw();
-    if (raw < 0 || raw % kTenth != 0 || raw / kTenth > kLargestSignature) return {};
-    const RunCode code = kRunCodes[static_cast<std::size_t>(raw / kTenth)];
-    return {code.reels, code.ways};
-}
+Run runcode(Fixed4 signature) { return runOf(signature); }
 
 std::int32_t stake(const Game& game) {
     return std::int32_t{game.f.coinbet.value()} * game.f.linecost.value();
@@ -146,8 +167,11 @@ void clearGrid(Game& game) {
     for (int r = 1; r <= kReels; ++r) f.scattercell[at(r)] = 0;
     for (int c = 4; c <= 12; ++c) f.wildcell[at(c)] = 0;
     // Element 0 of a record is never written, so clearing the records whole clears elements 1
-    // to 17, in one stretch of memory instead of ten.
-    f.cells = {};
+    // to 17, in one stretch of memory instead of ten.  The length is read through a volatile:
+    // with a length it can see, the compiler writes a string instruction that takes twice as
+    // long as the C library's vector loop for these 1440 bytes.
+    static volatile std::size_t cellBytes = sizeof f.cells;
+    std::memset(static_cast<void*>(f.cells.data()), 0, cellBytes);
     f.scattercount = 0;
 }
 
@@ -170,18 +194,16 @@ void placeReel(Game& game, int reel, int stop) {
     auto& f = game.f;
     f.reelstop[at(reel)] = static_cast<std::int16_t>(stop);
     const bool outerPlayed = outerRowsPlayed(f.linecost, reel);
-    PlayedSums sums{};
+    f.playedsums[at(reel)] = kStopSums[at(reel)][at(stop)][outerPlayed ? 1 : 0];
     for (int row = 1; row <= 3; ++row) {
         const int cell = 3 * (reel - 1) + row;
-        const bool played = row == 2 || outerPlayed;
         const Face face = kStripFaces[at(reel)][at(stop + row - 1)];
-        if (played) addLanes(sums, kFaceSums[at(reel)][at(static_cast<int>(face))]);
         if (face == Face::Anchor) {
             for (int s = symj; s <= symyacht; ++s) f.cells[at(s)][at(cell)] = kWildWeight[at(reel)];
             f.wildcell[at(cell)] = 1;
         } else if (face == Face::Lighthouse) {
             f.cells[symlighthouse][at(cell)] = Fixed4::whole(1);
-            if (played) {
+            if (row == 2 || outerPlayed) {
                 f.scattercell[at(reel)] = static_cast<std::int16_t>(cell);
                 if (reel == 1) {
                     f.scattercount = 1;
@@ -193,7 +215,6 @@ void placeReel(Game& game, int reel, int stop) {
             f.cells[at(static_cast<int>(face))][at(cell)] = kReelWeight[at(reel)];
         }
     }
-    f.playedsums[at(reel)] = sums;
     f.reeltop[at(reel)] = -stop * kRowTwips;
 }
 
@@ -242,11 +263,12 @@ void maskRows(Game& game) {
 void sumCells(Game& game) {
     // Each reel added up its played cells when it was placed, and the row mask clears only
     // cells that were not added, so five partial sums give each record the sum of its played
-    // cells.
+    // cells.  Element 16 still holds the 0 of the reset, so the sum is written, not added: a
+    // spin never reads back what the reset has just cleared.
     auto& f = game.f;
     PlayedSums total{};
     for (int reel = 1; reel <= kReels; ++reel) addLanes(total, f.playedsums[at(reel)]);
-    for (std::size_t s = 0; s < kSymbols; ++s) f.cells[s][16] += Fixed4::fromRaw(total[s] * kTenth);
+    for (std::size_t s = 0; s < kSymbols; ++s) f.cells[s][16] = Fixed4::fromRaw(total[s] * kTenth);
 }
 
 void payScatter(Game& game) {
@@ -269,7 +291,7 @@ void payWays(Game& game) {
                                             [](Count w) { return w == 1; });
     for (int symbol : kPayOrder) {
         auto& record = f.cells[at(symbol)];
-        const Run run = runcode(record[16]);
+        const Run run = runOf(record[16]);
         if (run.reels == 0 || (run.reels == 2 && symbol != symbinoculars)) continue;
         line += std::int64_t{paytable(symbol, run.reels)} * run.ways;
         record[17] = Fixed4::whole(1);

@@ -17,10 +17,13 @@ void FakeEventPump::deliverQueued() {
 }
 
 FakeEventPump::Slot& FakeEventPump::slotOf(Timer& timer) {
-    auto it = std::lower_bound(slots_.begin(), slots_.end(), &timer,
-                               [](const Slot& s, Timer* t) { return std::less<>{}(s.timer, t); });
-    if (it == slots_.end() || it->timer != &timer) it = slots_.insert(it, Slot{&timer});
-    return *it;
+    for (Slot& s : slots_) {
+        if (s.timer == &timer) return s;
+    }
+    const auto it = std::lower_bound(
+        slots_.begin(), slots_.end(), &timer,
+        [](const Slot& s, Timer* t) { return std::less<>{}(s.timer, t); });
+    return *slots_.insert(it, Slot{&timer});
 }
 
 FakeEventPump::Slot* FakeEventPump::scheduledSlot(Timer* timer) {
