@@ -3,9 +3,9 @@
 //
 // Game: what a spin does to its grid before it settles: the grid part of the reset
 // (clearGrid), the five reels placed at their stops (placeReel), then openEvaluation, maskRows,
-// sumCells, payScatter and payWays.  Reference: the same win worked out from the strip letters of the played rows,
-// with no grid at all.  Both pass over every combination once and add up the wins they find;
-// the two sums ("win_sum") must agree.
+// sumCells, payScatter and payWays.  Reference: the same win worked out from the strip letters
+// of the played rows, with no grid at all.  Both pass over every combination once and add up
+// the wins they find; the two sums ("win_sum") must agree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

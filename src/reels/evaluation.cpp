@@ -195,9 +195,10 @@ void placeReel(Game& game, int reel, int stop) {
     f.reelstop[at(reel)] = static_cast<std::int16_t>(stop);
     const bool outerPlayed = outerRowsPlayed(f.linecost, reel);
     f.playedsums[at(reel)] = kStopSums[at(reel)][at(stop)][outerPlayed ? 1 : 0];
-    for (int row = 1; row <= 3; ++row) {
+    const auto& faces = kStripFaces[at(reel)];
+    auto place = [&](int row) {
         const int cell = 3 * (reel - 1) + row;
-        const Face face = kStripFaces[at(reel)][at(stop + row - 1)];
+        const Face face = faces[at(stop + row - 1)];
         if (face == Face::Anchor) {
             for (int s = symj; s <= symyacht; ++s) f.cells[at(s)][at(cell)] = kWildWeight[at(reel)];
             f.wildcell[at(cell)] = 1;
@@ -214,7 +215,10 @@ void placeReel(Game& game, int reel, int stop) {
         } else {
             f.cells[at(static_cast<int>(face))][at(cell)] = kReelWeight[at(reel)];
         }
-    }
+    };
+    place(1);
+    place(2);
+    place(3);
     f.reeltop[at(reel)] = -stop * kRowTwips;
 }
 
