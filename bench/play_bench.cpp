@@ -22,10 +22,10 @@ void AutoplaySession(benchmark::State& state) {
         game.dispatch([&] { frame::Form_Load(game); });
         game.g.machinepay = level;
         game.g.bank = 1'000'000'000;
+        s.settings.recordWrites = false;  // the profile is saved after every spin
         game.dispatch([&] { game.tilvo.autoplayon.press(); });
         while (game.g.games < kSpins) {
             s.pump.advance(600'000);
-            s.settings.writes.clear();  // the profile is saved after every spin
             s.sound.events.clear();
         }
         rtp = static_cast<double>(game.g.total.value()) / game.g.wager.value();

@@ -293,5 +293,24 @@ TEST(RunCodes, EachSignatureNamesOneRun) {
     EXPECT_EQ(runcode(41.0001_fx).reels, 0);
 }
 
+TEST(RunCodes, ValuesBesideTheTableNameNoRun) {
+    struct Case {
+        Fixed4 signature;
+        int reels, ways;
+    };
+    for (const Case c : {Case{104.7_fx, 5, 8},             // the largest signature
+                         Case{104.8_fx, 0, 0},             // one tenth past it
+                         Case{Fixed4::fromRaw(-410000), 0, 0},  // minus 41
+                         Case{0_fx, 0, 0},
+                         Case{0.0008_fx, 0, 0},            // a multiple of 8 ten-thousandths
+                         Case{41.0008_fx, 0, 0},
+                         Case{21.0125_fx, 0, 0},           // 21 and a multiple of 125
+                         Case{1041_fx, 0, 0}}) {          // ten times a signature
+        const reels::Run run = runcode(c.signature);
+        EXPECT_EQ(run.reels, c.reels) << c.signature.toString();
+        EXPECT_EQ(run.ways, c.ways) << c.signature.toString();
+    }
+}
+
 }  // namespace
 }  // namespace tilvo

@@ -70,6 +70,23 @@ TEST_F(VirtualClock, ATimerDoesNotTickInsideItsOwnHandler) {
     EXPECT_EQ(maxDepth, 1);
 }
 
+TEST_F(VirtualClock, TimersFirstStartedInsideAHandlerTickInTurnAndTheRunningOneGoesOn) {
+    // The pump hears of tmrtick and Timerscatter, declared before tmrrace, only inside
+    // tmrrace's handler; ticks due at the same moment come in the order the timers are declared.
+    record(t.tmrtick);       // 100 ms
+    record(t.Timerscatter);  // 200 ms
+    t.tmrrace.onTick = [&] {  // 100 ms
+        ticks.push_back("tmrrace@" + std::to_string(m.pump.now()));
+        t.tmrtick.setEnabled(true);
+        t.Timerscatter.setEnabled(true);
+    };
+    t.tmrrace.setEnabled(true);
+    m.pump.advance(300);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"tmrrace@100", "tmrtick@200", "tmrrace@200",
+                                               "tmrtick@300", "Timerscatter@300",
+                                               "tmrrace@300"}));
+}
+
 TEST_F(VirtualClock, QueuedInputIsDeliveredAtTheNextEventPoint) {
     bool clicked = false;
     m.pump.post([&] { clicked = true; });

@@ -43,6 +43,11 @@ inline constexpr int kSymbols = 10;
 inline constexpr int kCells = 15;
 inline constexpr int kReels = 5;
 
+// Sums of grid weights by symbol id, counted in tenths: every weight is a whole number of
+// tenths, and the largest sum, 104.7, is 1047.  Lanes 10 to 15 stay 0; sixteen lanes add up as
+// whole vectors.
+using PlayedSums = std::array<std::int16_t, 16>;
+
 // The sound bank's buffers that belong to the main window (the click is a global).
 struct SoundBank {
     SoundBuffer sndwin15, sndwin100, sndwin150, sndwin700, sndwin600, sndwin60, sndwin300,
@@ -106,6 +111,9 @@ struct TilvoFields {
     std::array<Count, 16> wildcell{};          // by cell 1..15
     std::array<Count, 16> scattercell{};       // by reel 1..5
     std::array<SymbolCells, kSymbols> cells{}; // by symbol id
+    // By reel 1..5: what the reel adds to each record's sum over its played cells.  Placing a
+    // reel writes it, so the evaluation adds five of these instead of fifteen cells a record.
+    std::array<PlayedSums, kReels + 1> playedsums{};
     SoundBank sounds;
     SpinRequests requests;
     KeptValues kept;

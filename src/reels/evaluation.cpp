@@ -1,5 +1,8 @@
 // The stop draw, the symbol grid and the evaluation of a spin up to its settlement.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "frame/frame.h"
 #include "reels/reels.h"
@@ -12,18 +15,28 @@ using namespace literals;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// Every run signature with the run it stands for, sorted for lookup.  No value stands for two
-// runs, so the order in which the rows are searched does not matter.
+// Every signature is a whole number of tenths from 0 to 104.7, so the run that a signature
+// stands for is read from a table indexed by tenths: one look-up per symbol and spin.
+constexpr std::int64_t kTenth = Fixed4::kScale / 10;
+constexpr std::int64_t kLargestSignature = 1047;  // in tenths: 104.7, five reels with 8 ways
+
 struct RunCode {
-    Fixed4 signature;
-    Run run;
+    std::uint8_t reels = 0;  // 0: the signature names no run
+    std::uint8_t ways = 0;
 };
 
 constexpr auto kRunCodes = [] {
-    std::array<RunCode, 96> codes{};
+    std::array<RunCode, kLargestSignature + 1> codes{};
     std::size_t n = 0;
     auto row = [&](int reels, int ways, std::initializer_list<Fixed4> values) {
-        for (Fixed4 v : values) codes[n++] = {v, {reels, ways}};
+        for (Fixed4 v : values) {
+            if (v.raw() % kTenth != 0 || v.raw() < 0 || v.raw() / kTenth > kLargestSignature)
+                throw "a signature off the table";
+            RunCode& code = codes[static_cast<std::size_t>(v.raw() / kTenth)];
+            if (code.reels != 0) throw "a signature in two rows";
+            code = {static_cast<std::uint8_t>(reels), static_cast<std::uint8_t>(ways)};
+            ++n;
+        }
     };
     row(2, 1, {15_fx, 19.5_fx, 25_fx, 29.5_fx, 35_fx, 37.9_fx, 39.5_fx, 42.4_fx, 45_fx, 47.9_fx,
                49.5_fx, 52.4_fx, 57.9_fx, 62.4_fx, 67.9_fx, 72.4_fx});
@@ -41,13 +54,61 @@ constexpr auto kRunCodes = [] {
                87.7_fx, 88.7_fx, 91.7_fx});
     row(5, 4, {81.8_fx, 85.4_fx, 93.2_fx, 94.7_fx, 97.7_fx, 98.7_fx});
     row(5, 8, {104.7_fx});
-    if (n != codes.size()) throw "run code table size";
-    std::sort(codes.begin(), codes.end(),
-              [](const RunCode& a, const RunCode& b) { return a.signature < b.signature; });
-    for (std::size_t i = 1; i < n; ++i) {
-        if (codes[i - 1].signature == codes[i].signature) throw "a signature in two rows";
-    }
+    if (n != 96) throw "run code table size";
     return codes;
+}();
+
+// The faces of the strips by reel 1..5 and position 1..24, decoded from the letters once.
+constexpr auto kStripFaces = [] {
+    std::array<std::array<Face, kStripLength + 1>, kReels + 1> faces{};
+    for (int reel = 1; reel <= kReels; ++reel) {
+        for (int p = 1; p <= kStripLength; ++p) faces[at(reel)][at(p)] = stripFace(reel, p);
+    }
+    return faces;
+}();
+
+constexpr std::int16_t tenths(Fixed4 weight) {
+    if (weight.raw() % kTenth != 0) throw "a weight finer than a tenth";
+    return static_cast<std::int16_t>(weight.raw() / kTenth);
+}
+
+constexpr void addLanes(PlayedSums& to, const PlayedSums& from) {
+    for (std::size_t i = 0; i < to.size(); ++i) to[i] = static_cast<std::int16_t>(to[i] + from[i]);
+}
+
+// Whether the top and bottom rows of a reel are played; its middle row always is.
+constexpr bool outerRowsPlayed(int linecost, int reel) {
+    return linecost > kOpenAbove[at(reel)];
+}
+static_assert(outerRowsPlayed(3, 2) == cellPlayed(3, 4) && !outerRowsPlayed(3, 3));
+
+// What a reel at a stop adds to each record's sum over its played cells, by reel 1..5, stop
+// 1..22 and whether its top and bottom rows are played (0 or 1).
+constexpr auto kStopSums = [] {
+    std::array<std::array<std::array<PlayedSums, 2>, kStops + 1>, kReels + 1> sums{};
+    for (int reel = 1; reel <= kReels; ++reel) {
+        const auto wild = tenths(kWildWeight[at(reel)]);
+        const auto own = tenths(kReelWeight[at(reel)]);
+        for (int stop = 1; stop <= kStops; ++stop) {
+            for (int outer = 0; outer <= 1; ++outer) {
+                PlayedSums& lanes = sums[at(reel)][at(stop)][at(outer)];
+                for (int row = 1; row <= 3; ++row) {
+                    if (row != 2 && outer == 0) continue;
+                    PlayedSums cell{};
+                    const Face face = kStripFaces[at(reel)][at(stop + row - 1)];
+                    if (face == Face::Anchor) {
+                        for (int s = symj; s <= symyacht; ++s) cell[at(s)] = wild;
+                    } else if (face == Face::Lighthouse) {
+                        cell[symlighthouse] = tenths(Fixed4::whole(1));
+                    } else {
+                        cell[at(static_cast<int>(face))] = own;
+                    }
+                    addLanes(lanes, cell);
+                }
+            }
+        }
+    }
+    return sums;
 }();
 
 // By symbol id, the pay for runs of 2 to 5 reels.
@@ -63,6 +124,20 @@ constexpr std::array<std::array<int, 6>, kSymbols> kPaytable{{
     {0, 0, 0, 20, 40, 100},      // compass
     {0, 0, 0, 100, 350, 2500},   // yacht
 }};
+
+constexpr Run runOf(Fixed4 signature) {
+    // A tenth is 1000 = 8 x 125 ten-thousandths.  For a multiple of 8, multiplying an eighth of
+    // it by the inverse of 125 modulo 2^64 gives the number of tenths when it is a whole number
+    // of them, and a number far above the table otherwise (negative values included).
+    constexpr std::uint64_t kInverse125 = 0x1cac083126e978d5;
+    static_assert(kTenth == 8 * 125 && 125 * kInverse125 == 1);
+    const auto raw = static_cast<std::uint64_t>(signature.raw());
+    if ((raw & 7) != 0) return {};
+    const std::uint64_t tenths = (raw >> 3) * kInverse125;
+    if (tenths > kLargestSignature) return {};
+    const RunCode code = kRunCodes[tenths];
+    return {code.reels, code.ways};
+}
 
 }  // namespace
 
@@ -81,21 +156,27 @@ int scatterpay(int scatters) {
     }
 }
 
-Run runcode(Fixed4 signature) {
-    const auto it = std::lower_bound(
-        kRunCodes.begin(), kRunCodes.end(), signature,
-        [](const RunCode& code, Fixed4 value) { return code.signature < value; });
-    if (it == kRunCodes.end() || it->signature != signature) return {};
-    return it->run;
-}
+Run runcode(Fixed4 signature) { return runOf(signature); }
 
 std::int32_t stake(const Game& game) {
     return std::int32_t{game.f.coinbet.value()} * game.f.linecost.value();
 }
 
+void clearGrid(Game& game) {
+    auto& f = game.f;
+    for (int r = 1; r <= kReels; ++r) f.scattercell[at(r)] = 0;
+    for (int c = 4; c <= 12; ++c) f.wildcell[at(c)] = 0;
+    // Element 0 of a record is never written, so clearing the records whole clears elements 1
+    // to 17, in one stretch of memory instead of ten.  The length is read through a volatile:
+    // with a length it can see, the compiler writes a string instruction that takes twice as
+    // long as the C library's vector loop for these 1440 bytes.
+    static volatile std::size_t cellBytes = sizeof f.cells;
+    std::memset(static_cast<void*>(f.cells.data()), 0, cellBytes);
+    f.scattercount = 0;
+}
+
 void resetSpin(Game& game) {
     auto& t = game.tilvo;
-    auto& f = game.f;
     t.pannomoney.visible = false;
     t.doublebutton.enabled = false;
     t.Timerscatter.setEnabled(false);
@@ -103,10 +184,7 @@ void resetSpin(Game& game) {
     t.timerballflash.setEnabled(false);
     t.Timerrespin.setEnabled(false);
     t.tmrtick.setEnabled(false);
-    for (int r = 1; r <= kReels; ++r) f.scattercell[at(r)] = 0;
-    for (int c = 4; c <= 12; ++c) f.wildcell[at(c)] = 0;
-    for (auto& record : f.cells) std::fill(record.begin() + 1, record.end(), Fixed4{});
-    f.scattercount = 0;
+    clearGrid(game);
     frame::stopSound(game);
     game.doEvents();
     for (int c = 1; c <= kCells; ++c) t.flasher[at(c)].visible = false;
@@ -115,15 +193,18 @@ void resetSpin(Game& game) {
 void placeReel(Game& game, int reel, int stop) {
     auto& f = game.f;
     f.reelstop[at(reel)] = static_cast<std::int16_t>(stop);
-    for (int row = 1; row <= 3; ++row) {
+    const bool outerPlayed = outerRowsPlayed(f.linecost, reel);
+    f.playedsums[at(reel)] = kStopSums[at(reel)][at(stop)][outerPlayed ? 1 : 0];
+    const auto& faces = kStripFaces[at(reel)];
+    auto place = [&](int row) {
         const int cell = 3 * (reel - 1) + row;
-        const Face face = stripFace(reel, stop + row - 1);
+        const Face face = faces[at(stop + row - 1)];
         if (face == Face::Anchor) {
             for (int s = symj; s <= symyacht; ++s) f.cells[at(s)][at(cell)] = kWildWeight[at(reel)];
             f.wildcell[at(cell)] = 1;
         } else if (face == Face::Lighthouse) {
             f.cells[symlighthouse][at(cell)] = Fixed4::whole(1);
-            if (cellPlayed(f.linecost, cell)) {
+            if (row == 2 || outerPlayed) {
                 f.scattercell[at(reel)] = static_cast<std::int16_t>(cell);
                 if (reel == 1) {
                     f.scattercount = 1;
@@ -134,7 +215,10 @@ void placeReel(Game& game, int reel, int stop) {
         } else {
             f.cells[at(static_cast<int>(face))][at(cell)] = kReelWeight[at(reel)];
         }
-    }
+    };
+    place(1);
+    place(2);
+    place(3);
     f.reeltop[at(reel)] = -stop * kRowTwips;
 }
 
@@ -160,25 +244,35 @@ void openEvaluation(Game& game) {
     t.Timerscatter.setEnabled(false);
     t.Timerflash.setEnabled(false);
     t.timerballflash.setEnabled(false);
+    static constexpr std::string_view kHighlight = "ImageList3/21";
     for (int c = 1; c <= kCells; ++c) {
-        t.flasher[at(c)].picture = "ImageList3/21";
+        // Mostly the highlight is there already (only the scatter animation changes it), and
+        // comparing costs less than writing the text again.
+        if (t.flasher[at(c)].picture != kHighlight) t.flasher[at(c)].picture = kHighlight;
         t.flasher[at(c)].visible = false;
     }
 }
 
 void maskRows(Game& game) {
     auto& f = game.f;
-    for (int c = 1; c <= kCells; ++c) {
-        if (cellPlayed(f.linecost, c)) continue;
-        for (auto& record : f.cells) record[at(c)] = Fixed4{};
-        f.wildcell[at(c)] = 0;
+    for (int reel = 1; reel <= kReels; ++reel) {
+        if (outerRowsPlayed(f.linecost, reel)) continue;
+        for (const int cell : {3 * reel - 2, 3 * reel}) {
+            for (auto& record : f.cells) record[at(cell)] = Fixed4{};
+            f.wildcell[at(cell)] = 0;
+        }
     }
 }
 
 void sumCells(Game& game) {
-    for (auto& record : game.f.cells) {
-        for (int c = 1; c <= kCells; ++c) record[16] += record[at(c)];
-    }
+    // Each reel added up its played cells when it was placed, and the row mask clears only
+    // cells that were not added, so five partial sums give each record the sum of its played
+    // cells.  Element 16 still holds the 0 of the reset, so the sum is written, not added: a
+    // spin never reads back what the reset has just cleared.
+    auto& f = game.f;
+    PlayedSums total{};
+    for (int reel = 1; reel <= kReels; ++reel) addLanes(total, f.playedsums[at(reel)]);
+    for (std::size_t s = 0; s < kSymbols; ++s) f.cells[s][16] = Fixed4::fromRaw(total[s] * kTenth);
 }
 
 void payScatter(Game& game) {
@@ -201,7 +295,7 @@ void payWays(Game& game) {
                                             [](Count w) { return w == 1; });
     for (int symbol : kPayOrder) {
         auto& record = f.cells[at(symbol)];
-        const Run run = runcode(record[16]);
+        const Run run = runOf(record[16]);
         if (run.reels == 0 || (run.reels == 2 && symbol != symbinoculars)) continue;
         line += std::int64_t{paytable(symbol, run.reels)} * run.ways;
         record[17] = Fixed4::whole(1);

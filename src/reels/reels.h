@@ -18,6 +18,8 @@ enum class Outcome {
 // --- The stop draw and the grid ---------------------------------------------------------
 // Clears what the previous spin left in the grid and on the screen.
 void resetSpin(Game& game);
+// Its part that clears the grid: the ten records, the wild and scatter bookkeeping.
+void clearGrid(Game& game);
 // Writes reel r at `stop` into the grid, the wild and scatter bookkeeping and its rest Top.
 void placeReel(Game& game, int reel, int stop);
 // One attempt: the reset, five draws and the evaluation.

@@ -8,7 +8,9 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "machine/game.h"
@@ -44,18 +46,65 @@ public:
 
 private:
     static constexpr std::int64_t kEpoch = 1'700'000'000;
+    // One timer the pump has heard of.  Slots are kept in the order of the timers' addresses
+    // (the order in which ticks due at the same moment fire) and never removed: a stopped timer
+    // only loses its due time.  A dozen timers fit in a few cache lines, and nothing is
+    // allocated while the game runs.
+    struct Slot {
+        Timer* timer = nullptr;
+        std::int64_t due = 0;
+        bool scheduled = false;
+        bool running = false;  // its handler is on the stack
+    };
     void deliverQueued();
-    void fire(Timer& timer);
+    void fire(Slot& slot);
+    Slot& slotOf(Timer& timer);
+    Slot* scheduledSlot(Timer* timer);
     std::int64_t now_ = 0;
-    std::map<Timer*, std::int64_t> due_;
-    std::set<Timer*> running_;
+    std::vector<Slot> slots_;
+    int insertions_ = 0;  // slots move only when a new timer is heard of
     std::deque<std::function<void()>> queue_;
     Dispatcher* dispatcher_ = nullptr;
 };
 
-class FakeSettingsStore final : public SettingsStore {
+// The values of the fake store in a flat list.  A save writes the same dozen keys in the same
+// order every time, so a look-up starts where the previous one matched and mostly finds its
+// key at the first try.
+class FakeValues {
 public:
     using Key = std::tuple<std::string, std::string, std::string>;
+    using Entry = std::pair<Key, std::string>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    // The value under the key, made empty if there was none.
+    std::string& operator[](const Key& key);
+    iterator find(const Key& key);
+    const_iterator find(const Key& key) const;
+    // The value under the three parts, or null.
+    const std::string* lookup(std::string_view app, std::string_view section,
+                              std::string_view key) const;
+    // The value under the three parts, made empty if there was none.
+    std::string& at(std::string_view app, std::string_view section, std::string_view key);
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t indexOf(std::string_view app, std::string_view section,
+                        std::string_view key) const;
+    std::vector<Entry> entries_;
+    mutable std::size_t next_ = 0;  // where the next look-up starts
+};
+
+class FakeSettingsStore final : public SettingsStore {
+public:
+    using Key = FakeValues::Key;
     struct Write {
         std::string app, section, key, value;
         bool operator==(const Write&) const = default;
@@ -67,8 +116,11 @@ public:
                const std::string& value) override;
     bool flush() override;
 
-    std::map<Key, std::string> values;
+    FakeValues values;
+    // Every write in order, for the tests of what is saved when; a long session that only needs
+    // the values switches the record off.
     std::vector<Write> writes;
+    bool recordWrites = true;
     int flushes = 0;
     bool failFlush = false;
     std::function<void()> onFlush;  // runs at every flush: what a killed program would leave
