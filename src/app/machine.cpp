@@ -1,5 +1,6 @@
 #include "app/machine.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,8 +10,9 @@
 namespace tilvo::app {
 
 QtMachine::QtMachine(Random* chosen)
-    : game(Ports{settings, resources, sound, screen, display, messages, pump,
-                 chosen != nullptr ? *chosen : random, links}) {
+    : lock(QFileInfo(settings.fileName(frame::kProfileApp)).absolutePath()),
+      game(Ports{settings, resources, sound, screen, display, messages, pump,
+                 chosen != nullptr ? *chosen : random, links, lock}) {
     tilvoInitAssets();
     // The small system font the windows were drawn with is not on Linux desktops; the
     // metric-compatible sans keeps every caption inside its control.

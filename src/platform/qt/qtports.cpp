@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -52,6 +53,34 @@ bool QtSettingsStore::flush() {
         }
     }
     return ok;
+}
+
+QtInstanceLock::QtInstanceLock(QString folder)
+    : folder_(std::move(folder)),
+      path_(QDir(folder_).filePath(QString::fromLatin1(kFileName))),
+      file_(path_) {
+    // A holder is given up only when its process is gone, never for the age of its lock: the
+    // machine runs for hours.
+    file_.setStaleLockTime(0);
+}
+
+InstanceLock::Outcome QtInstanceLock::take() {
+    // On a first start the store's folder does not exist yet.
+    QDir().mkpath(folder_);
+    if (file_.tryLock(0)) return Outcome::Taken;
+    switch (file_.error()) {
+        case QLockFile::LockFailedError: return Outcome::HeldElsewhere;
+        case QLockFile::PermissionError:
+            problem_ = "no permission to write " + path_.toStdString();
+            break;
+        default: problem_ = "cannot write " + path_.toStdString(); break;
+    }
+    return Outcome::Unavailable;
+}
+
+void QtInstanceLock::report(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 std::vector<std::uint8_t> QtResources::wave(const std::string& name) {

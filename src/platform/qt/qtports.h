@@ -1,6 +1,7 @@
 // The real ports on Qt: settings, resources, screen, display mode and message boxes.
 #pragma once
 
+#include <QLockFile>
 #include <QSettings>
 #include <memory>
 #include <random>
@@ -27,6 +28,26 @@ public:
 private:
     QSettings& settingsFor(const std::string& app);
     std::vector<std::pair<std::string, std::unique_ptr<QSettings>>> files_;
+};
+
+// A lock file in the folder of the player store, held until the program ends.  It records the
+// holder's process, so a file left by a killed copy is recognised and taken over.
+class QtInstanceLock final : public InstanceLock {
+public:
+    static constexpr const char* kFileName = "slots-tilvo.lock";
+    explicit QtInstanceLock(QString folder);
+
+    Outcome take() override;
+    std::string problem() override { return problem_; }
+    void report(const std::string& line) override;
+
+    QString path() const { return path_; }
+
+private:
+    QString folder_;
+    QString path_;
+    QLockFile file_;
+    std::string problem_;
 };
 
 class QtResources final : public Resources {
