@@ -24,6 +24,8 @@ bool QtMachine::start() {
     // The window exists before the start-up runs, as the game's load handler expects; it shows
     // once the start-up makes it visible.
     window = std::make_unique<ui::MainWindow>(game, pump);
+    screen.follow(window.get());
+    display.follow(window.get());
     pump.setSync([this] { window->sync(); });
     pump.run([this] { frame::Form_Load(game); });
     return !game.ended();
