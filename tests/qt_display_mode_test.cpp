@@ -123,6 +123,20 @@ private slots:
         QCOMPARE(inForce().screen, QSize(1024, 768));
     }
 
+    // Run on its own with QT_SCALE_FACTOR=2: the layout's pixels are not the display's there.
+    void onAScaledDesktopAModeSwitchIsRefused() {
+        if (machine_->window->devicePixelRatioF() == 1.0) QSKIP("needs a scaled desktop");
+        QCOMPARE(machine_->screen.widthPx(), 512);  // the 1024-pixel screen in layout pixels
+        QCOMPARE(machine_->screen.heightPx(), 384);
+        openOptions();
+        press(machine_->game.options.cmdlargescreen);
+        QVERIFY(!machine_->window->optionsWindow()->isVisible());
+        QCOMPARE(inForce().mode, QSize(1024, 768));
+        QCOMPARE(inForce().screen, QSize(1024, 768));
+        exit();
+        QCOMPARE(inForce().mode, QSize(1024, 768));
+    }
+
 private:
     void openOptions() {
         auto* bar = machine_->window->menuBar();
