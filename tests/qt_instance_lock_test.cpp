@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/qt/qtports.h"
 
@@ -26,6 +28,36 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/slots-tilvo.lock"));
         QtInstanceLock third(folder);
         QCOMPARE(third.take(), InstanceLock::Outcome::Taken);
+    }
+
+    void theLockOfAKilledCopyIsTakenOverEvenBeforeItsParentCollectsIt() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/SlotsTilvo";
+        QVERIFY(QDir().mkpath(folder));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The copy takes the lock and dies without letting go of it.
+            QLockFile held(folder + "/slots-tilvo.lock");
+            ::_exit(held.tryLock(0) ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        // Ended but not collected yet: a zombie that still holds its process number.
+        const auto zombie = [child] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            if (!stat.open(QIODevice::ReadOnly)) return false;
+            const QByteArray line = stat.readAll();
+            const qsizetype name = line.lastIndexOf(')');
+            return name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'Z';
+        };
+        QTRY_VERIFY(zombie());
+        QVERIFY(QFile::exists(folder + "/slots-tilvo.lock"));
+
+        QtInstanceLock lock(folder);
+        const auto outcome = lock.take();
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(outcome, InstanceLock::Outcome::Taken);
     }
 
     void aFolderWhereNoLockCanBeMadeIsUnavailableAndSaysWhere() {

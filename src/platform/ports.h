@@ -57,8 +57,9 @@ public:
 class DisplayMode {
 public:
     virtual ~DisplayMode() = default;
+    // A size the display cannot take leaves it as it is.
     virtual void change(int widthPx, int heightPx) = 0;
-    // A size of 0 x 0 asks for the default mode.
+    // Back to the mode that was in force before the first change; nothing when there was none.
     virtual void restoreDefault() = 0;
 };
 
