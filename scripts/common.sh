@@ -5,8 +5,15 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev libgl-dev
+    libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-comic-neue
+)
+
+# What the tests need beyond the build: a private X server and its tools for the tests of the
+# real program and the display modes, and the validators of the installed desktop files.
+TEST_PACKAGES=(
+    xvfb xdotool x11-xserver-utils desktop-file-utils appstream
 )
 
 install_packages() {

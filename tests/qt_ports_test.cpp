@@ -124,7 +124,7 @@ struct StoreMachine {
     qt::QtSettingsStore store;
     test::ScriptedRandom random;
     Game game{Ports{store, fakes.resources, fakes.sound, fakes.screen, fakes.display,
-                    fakes.messages, fakes.pump, random, fakes.links}};
+                    fakes.messages, fakes.pump, random, fakes.links, fakes.lock}};
 
     void click(const Control& control) {
         game.dispatch([&] { game.playerClick(control); });

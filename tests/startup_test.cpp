@@ -310,5 +310,58 @@ TEST(LargeFonts, AtOneHundredTwentyDpiTheMachineRefusesToStart) {
     EXPECT_EQ(m.game.g.screendpi, 120);
 }
 
+TEST(StoreLock, ASecondCopyOnTheSameStoreSaysSoAndEndsWithoutTouchingAnything) {
+    FakeMachine m;
+    m.storeProfile(1, {{"bank", "500"}, {"soundonoff", "-1"}});
+    m.lock.outcome = InstanceLock::Outcome::HeldElsewhere;
+    m.start();
+
+    ASSERT_EQ(m.messages.shown.size(), 1u);
+    const auto& box = m.messages.shown[0];
+    EXPECT_EQ(box.title, "Slots Tilvo");
+    EXPECT_EQ(box.text, "Slots Tilvo is already running.");
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(m.lock.reported, std::vector<std::string>{"Slots Tilvo is already running."});
+
+    EXPECT_TRUE(m.game.ended());
+    EXPECT_TRUE(m.pump.quitRequested);
+    EXPECT_FALSE(m.game.tilvo.window.visible);
+    EXPECT_TRUE(m.resources.requested.empty()) << "nothing is loaded";
+    EXPECT_EQ(m.game.g.bank, 0) << "the profile is not read";
+    EXPECT_TRUE(m.sound.events.empty()) << "no start-up sound";
+    EXPECT_TRUE(m.settings.writes.empty()) << "nothing is saved";
+    EXPECT_TRUE(m.display.log.empty()) << "the display is left alone";
+}
+
+TEST(StoreLock, ALockThatCannotBeTakenIsReportedAndTheGamePlaysOn) {
+    FakeMachine m;
+    m.storeProfile(1, {{"bank", "500"}});
+    m.lock.outcome = InstanceLock::Outcome::Unavailable;
+    m.start();
+
+    EXPECT_FALSE(m.game.ended());
+    EXPECT_TRUE(m.game.tilvo.window.visible);
+    EXPECT_EQ(m.game.g.bank, 500);
+    EXPECT_TRUE(m.messages.shown.empty());
+    ASSERT_EQ(m.lock.reported.size(), 1u);
+    EXPECT_NE(m.lock.reported[0].find("no access to /store"), std::string::npos);
+    EXPECT_EQ(m.lock.reported[0].find('\n'), std::string::npos) << "one line";
+}
+
+TEST(StoreLock, TheLockIsTakenOnceAtStartUpAndOnlyAfterTheDpiTest) {
+    FakeMachine m;
+    m.start();
+    EXPECT_EQ(m.lock.takes, 1);
+    EXPECT_TRUE(m.lock.reported.empty());
+
+    FakeMachine refused;
+    refused.screen.dpi = 120;
+    refused.lock.outcome = InstanceLock::Outcome::HeldElsewhere;
+    refused.start();
+    EXPECT_EQ(refused.lock.takes, 0);
+    ASSERT_EQ(refused.messages.shown.size(), 1u) << "only the large-fonts message";
+}
+
 }  // namespace
 }  // namespace tilvo

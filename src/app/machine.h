@@ -39,6 +39,7 @@ public:
     qt::QtMessageBoxes messages;
     qt::QtRandom random;
     qt::QtLinkOpener links;
+    qt::QtInstanceLock lock;
     qt::QtEventPump pump;
     Game game;
     std::unique_ptr<ui::MainWindow> window;

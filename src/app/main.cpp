@@ -5,6 +5,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slots Tilvo"));
+    // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.slotstilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
     tilvo::app::QtMachine machine;
     if (!machine.start()) return 0;

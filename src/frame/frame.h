@@ -21,6 +21,8 @@ void mnuexit_Click(Game& game);
 // The caption of the large-fonts refusal and its eleven lines.
 extern const char* const kLargeFontsTitle;
 std::string largeFontsText();
+// The refusal of a second copy on the same player store.
+extern const char* const kAlreadyRunning;
 
 // --- Sound bank ----------------------------------------------------------------------------
 void loadSounds(Game& game);

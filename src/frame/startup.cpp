@@ -65,6 +65,30 @@ void showFreeSpinsLeft(Game& game) {
         std::to_string(game.f.freespinsawarded - game.f.freespinsplayed);
 }
 
+const char* const kAlreadyRunning = "Slots Tilvo is already running.";
+
+namespace {
+
+// A second copy on the same store would save its own credit over the first one's, so it does
+// not play.  A lock that cannot be taken at all (a read-only folder) does not stop the game.
+void takeStoreLock(Game& game) {
+    auto& lock = game.ports.lock;
+    switch (lock.take()) {
+        case InstanceLock::Outcome::Taken: return;
+        case InstanceLock::Outcome::HeldElsewhere:
+            lock.report(kAlreadyRunning);
+            game.ports.messages.show("Slots Tilvo", kAlreadyRunning, MessageIcon::Information,
+                                     MessageButtons::Ok);
+            game.endProgram();
+        case InstanceLock::Outcome::Unavailable:
+            lock.report("Slots Tilvo cannot tell whether another copy is running (" +
+                        lock.problem() + "); playing on.");
+            return;
+    }
+}
+
+}  // namespace
+
 void Form_Load(Game& game) {
     auto& g = game.g;
     auto& f = game.f;
@@ -79,6 +103,7 @@ void Form_Load(Game& game) {
                                  MessageButtons::Ok);
         game.endProgram();
     }
+    takeStoreLock(game);
     window.left = 0;
     window.top = 0;
     window.visible = true;

@@ -20,6 +20,7 @@ struct Ports {
     EventPump& pump;
     Random& random;
     LinkOpener& links;
+    InstanceLock& lock;
 };
 
 // Thrown by endProgram(): the program ends at once, from however deep inside a handler.  It

@@ -59,9 +59,28 @@ public:
 class DisplayMode {
 public:
     virtual ~DisplayMode() = default;
+    // A size the display cannot take leaves it as it is.
     virtual void change(int widthPx, int heightPx) = 0;
-    // A size of 0 x 0 asks for the default mode.
+    // Back to the mode that was in force before the first change; nothing when there was none.
     virtual void restoreDefault() = 0;
+};
+
+// One running machine per player store: two copies on the same store would each save their
+// own credit over the other's.
+class InstanceLock {
+public:
+    enum class Outcome {
+        Taken,          // this copy holds the store until the program ends
+        HeldElsewhere,  // another copy that is still running holds it
+        Unavailable,    // the lock cannot be taken for another reason (a read-only folder)
+    };
+    virtual ~InstanceLock() = default;
+    // A lock left behind by a copy that was killed is taken over; a live holder never is.
+    virtual Outcome take() = 0;
+    // After Unavailable: why, in a few words (the folder and the system's reason).
+    virtual std::string problem() = 0;
+    // One line for the player's terminal (standard error).
+    virtual void report(const std::string& line) = 0;
 };
 
 // Opens a link with the system's default handler.

@@ -186,6 +186,19 @@ public:
     std::vector<std::string> log;
 };
 
+class FakeInstanceLock final : public InstanceLock {
+public:
+    Outcome take() override {
+        ++takes;
+        return outcome;
+    }
+    std::string problem() override { return "no access to /store"; }
+    void report(const std::string& line) override { reported.push_back(line); }
+    Outcome outcome = Outcome::Taken;
+    int takes = 0;
+    std::vector<std::string> reported;
+};
+
 class FakeMessageBoxes final : public MessageBoxes {
 public:
     struct Shown {
@@ -230,9 +243,11 @@ struct FakePorts {
     FakeMessageBoxes messages;
     FakeEventPump pump;
     FakeLinkOpener links;
+    FakeInstanceLock lock;
 
     Ports with(Random& random) {
-        return Ports{settings, resources, sound, screen, display, messages, pump, random, links};
+        return Ports{settings, resources, sound, screen, display, messages, pump, random, links,
+                     lock};
     }
 };
 

@@ -3,13 +3,13 @@
 #include "platform/qt/settingsfile.h"
 
 #include <QApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QFile>
 #include <QResource>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QDir>
 #include <QUrl>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -101,6 +101,34 @@ bool QtSettingsStore::flush() {
     return ok;
 }
 
+QtInstanceLock::QtInstanceLock(QString folder)
+    : folder_(std::move(folder)),
+      path_(QDir(folder_).filePath(QString::fromLatin1(kFileName))),
+      file_(path_) {
+    // A holder is given up only when its process is gone, never for the age of its lock: the
+    // machine runs for hours.
+    file_.setStaleLockTime(0);
+}
+
+InstanceLock::Outcome QtInstanceLock::take() {
+    // On a first start the store's folder does not exist yet.
+    QDir().mkpath(folder_);
+    if (file_.tryLock(0)) return Outcome::Taken;
+    switch (file_.error()) {
+        case QLockFile::LockFailedError: return Outcome::HeldElsewhere;
+        case QLockFile::PermissionError:
+            problem_ = "no permission to write " + path_.toStdString();
+            break;
+        default: problem_ = "cannot write " + path_.toStdString(); break;
+    }
+    return Outcome::Unavailable;
+}
+
+void QtInstanceLock::report(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 namespace {
 
 // Finding a sound's size reads the word before its bytes, and the kernel maps the neighbouring
@@ -135,41 +163,65 @@ std::span<const std::uint8_t> QtResources::wave(const std::string& name) {
             static_cast<std::size_t>(bytes.size())};
 }
 
+namespace {
+
+QScreen* screenOf(const QPointer<QWidget>& window) {
+    if (window != nullptr && window->screen() != nullptr) return window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+bool wholeRatio(qreal ratio) { return std::abs(ratio - std::round(ratio)) < 1e-6; }
+
+// Qt's connection to the X server; null on any other platform.  The X11 interface exists on
+// every platform of an X-capable Qt build, so its display is what tells.
+Display* x11Display() {
+    const auto* x11 = qApp == nullptr ? nullptr
+                                      : qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->display();
+}
+
+}  // namespace
+
 int QtScreen::horizontalDpi() {
-    // Qt scales the whole interface, so the logical DPI it reports stays near 96; the desktop's
-    // own setting is that times the scale factor.
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Qt scales the whole interface, so its logical DPI stays at 96 and the desktop's scale
+    // shows as the device pixel ratio.  A whole ratio draws every layout pixel as a square of
+    // device pixels, so the layout holds; a fractional one (a 120-dpi desktop is 1.25) does not,
+    // and counts as the desktop's own setting.
+    const QScreen* screen = screenOf(window_);
     if (screen == nullptr) return 96;
-    return static_cast<int>(std::lround(screen->logicalDotsPerInchX() * screen->devicePixelRatio()));
+    const qreal ratio = screen->devicePixelRatio();
+    const qreal logical = screen->logicalDotsPerInchX();
+    return static_cast<int>(std::lround(wholeRatio(ratio) ? logical : logical * ratio));
 }
 
 int QtScreen::widthPx() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? 0
-                             : static_cast<int>(std::lround(screen->geometry().width() *
-                                                            screen->devicePixelRatio()));
+    const QScreen* screen = screenOf(window_);
+    return screen == nullptr ? 0 : screen->geometry().width();
 }
 
 int QtScreen::heightPx() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? 0
-                             : static_cast<int>(std::lround(screen->geometry().height() *
-                                                            screen->devicePixelRatio()));
-}
-
-void QtDisplayMode::xrandr(const QStringList& arguments) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
-    if (tool.isEmpty()) return;
-    // A fixed program with fixed arguments, started directly: no shell is involved.
-    QProcess::execute(tool, arguments);
+    const QScreen* screen = screenOf(window_);
+    return screen == nullptr ? 0 : screen->geometry().height();
 }
 
 void QtDisplayMode::change(int widthPx, int heightPx) {
-    xrandr({QStringLiteral("-s"), QStringLiteral("%1x%2").arg(widthPx).arg(heightPx)});
+    Display* display = x11Display();
+    const QScreen* screen = screenOf(window_);
+    if (display == nullptr || screen == nullptr) return;
+    // On a scaled desktop the layout's pixels are not the display's: no mode gives the
+    // machine the screen it asks for.
+    if (screen->devicePixelRatio() != 1.0) return;
+    const auto now = xrandr::current(display, screen->name().toStdString());
+    if (!now) return;
+    if (xrandr::change(display, *now, widthPx, heightPx) && !before_) before_ = now;
 }
 
-void QtDisplayMode::restoreDefault() { xrandr({QStringLiteral("-s"), QStringLiteral("0")}); }
+void QtDisplayMode::restoreDefault() {
+    if (!before_) return;
+    const xrandr::Mode before = *before_;
+    before_.reset();
+    xrandr::restore(x11Display(), before);
+}
 
 int QtLinkOpener::open(const std::string& link) {
     const QUrl url(QString::fromStdString(link), QUrl::StrictMode);

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLockFile>
+#include <QPointer>
 #include <QSettings>
+#include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "platform/ports.h"
+#include "platform/qt/xrandrmode.h"
 
 namespace tilvo::qt {
 
@@ -45,6 +50,26 @@ private:
     std::vector<File> files_;
 };
 
+// A lock file in the folder of the player store, held until the program ends.  It records the
+// holder's process, so a file left by a killed copy is recognised and taken over.
+class QtInstanceLock final : public InstanceLock {
+public:
+    static constexpr const char* kFileName = "slots-tilvo.lock";
+    explicit QtInstanceLock(QString folder);
+
+    Outcome take() override;
+    std::string problem() override { return problem_; }
+    void report(const std::string& line) override;
+
+    QString path() const { return path_; }
+
+private:
+    QString folder_;
+    QString path_;
+    QLockFile file_;
+    std::string problem_;
+};
+
 // The sounds embedded in the program: played from the embedded bytes themselves.
 class QtResources final : public Resources {
 public:
@@ -55,23 +80,33 @@ private:
     std::vector<std::pair<std::string, QByteArray>> unpacked_;
 };
 
+// The screen that shows the machine's window, measured in the layout's own pixels.
 class QtScreen final : public Screen {
 public:
+    void follow(QWidget* window) { window_ = window; }
     int horizontalDpi() override;
     int widthPx() override;
     int heightPx() override;
+
+private:
+    QPointer<QWidget> window_;
 };
 
-// The display mode on an X desktop, through the xrandr tool: a size set with it is temporary,
-// and size 0 is the screen's own default.  Elsewhere (no X, no xrandr) the display stays as it
-// is, as when a display refuses a mode.
+// The display mode on an X desktop, through the XRandR library on Qt's own X connection: the
+// output that shows the machine's window is switched, and the restore puts back exactly the
+// mode and screen size in force before the first switch, and only when there was one.  Where
+// the display cannot switch (no X, no such mode, a scaled desktop whose layout pixels are not
+// the display's) a switch is refused and nothing changes.
 class QtDisplayMode final : public DisplayMode {
 public:
+    // The window whose output is switched; the primary screen's until it is set.
+    void follow(QWidget* window) { window_ = window; }
     void change(int widthPx, int heightPx) override;
     void restoreDefault() override;
 
 private:
-    void xrandr(const QStringList& arguments);
+    QPointer<QWidget> window_;
+    std::optional<xrandr::Mode> before_;
 };
 
 // Links open in the desktop's default handler.
