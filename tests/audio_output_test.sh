@@ -27,7 +27,12 @@ record() {  # record <out.wav> <probe args...>
     local out=$1; shift
     parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$out" &
     rec=$!
-    sleep 0.5
+    # The recorder can take a second to connect: start the sounds only once it records.
+    for _ in $(seq 50); do
+        [[ $(stat -c %s "$out" 2>/dev/null || echo 0) -gt 4096 ]] && break
+        sleep 0.1
+    done
+    sleep 0.2
     QT_QPA_PLATFORM=offscreen "$probe" "$@"
     sleep 0.5
     kill -INT "$rec"; wait "$rec" 2>/dev/null || true

@@ -292,6 +292,7 @@ TEST_F(StoredGamble, ClosingWhileALostCardIsShownDoesNotGiveTheStakeBack) {
     lostStakes = 40;
     m.pump.post([&] { frame::Form_QueryUnload(m.game); });
     bet(t.betred, spades);
+    m.pump.advance(0);  // a close that came during the card waits until it is booked
     EXPECT_TRUE(m.game.ended());
     EXPECT_EQ(stored(m).bank, 975);
     EXPECT_EQ(g.bank, 975);

@@ -137,12 +137,11 @@ private slots:
         auto& t = game.tilvo;
         auto& o = game.options;
         auto& g = game.g;
-        auto* side = m.window().optionsWindow();
-        auto* nameBox = side->findChild<QLineEdit*>("player1");
-
         m.click(t.COINSIN);
         QCOMPARE(std::int64_t{g.bank}, std::int64_t{25});
         m.clickMenu(t.mnuplayer);
+        auto* side = m.window().optionsWindow();  // made at its first opening
+        auto* nameBox = side->findChild<QLineEdit*>("player1");
         QVERIFY(side->isVisible());
         QCOMPARE(side->focusWidget(), nameBox);
         typeText(*side, "Ann");
@@ -231,9 +230,9 @@ private slots:
     void theNameBoxHasTheFocusAfterEverySlotClick() {
         auto& m = *m_;
         auto& o = m.game().options;
+        m.clickMenu(m.game().tilvo.mnuplayer);
         auto* side = m.window().optionsWindow();
         auto* nameBox = side->findChild<QLineEdit*>("player1");
-        m.clickMenu(m.game().tilvo.mnuplayer);
         for (const char* name : {"Ann", "Bob", "Cy"}) {
             m.click(o.machine[2]);
             QCOMPARE(side->focusWidget(), nameBox);
@@ -250,12 +249,12 @@ private slots:
         auto& m = *m_;
         auto& game = m.game();
         auto& t = game.tilvo;
-        auto* side = m.window().optionsWindow();
         m.click(t.COINSIN);
         m.click(t.COINSIN);
         QCOMPARE(std::int64_t{game.g.bank}, std::int64_t{50});
 
         m.clickMenu(t.mnuplayer);
+        auto* side = m.window().optionsWindow();
         m.messages.answers = {MessageAnswer::No};
         m.click(game.options.Btndeletedetails);
         QCOMPARE(m.messages.shown.size(), std::size_t{1});
@@ -282,8 +281,8 @@ private slots:
     void theScreenSizeButtonsReachTheDisplayMode() {
         auto& m = *m_;
         auto& game = m.game();
-        auto* side = m.window().optionsWindow();
         m.clickMenu(game.tilvo.mnuplayer);
+        auto* side = m.window().optionsWindow();
         m.click(game.options.cmdlargescreen);
         QCOMPARE(m.display.log, std::vector<std::string>{"change 800x600"});
         QVERIFY(!side->isVisible());

@@ -261,6 +261,11 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QSize, client);
         auto& w = m_->window();
+        auto& t = m_->tilvo();
+        // A side window is made at its first opening.
+        if (window == "options") m_->clickMenu(t.mnuplayer);
+        if (window == "about") m_->clickMenu(t.mnuabout);
+        if (window == "pays") m_->clickMenu(t.mnuptble);
         QWidget* canvas = window == "main"      ? w.centralWidget()
                           : window == "options" ? w.optionsWindow()->canvas()
                           : window == "about"   ? w.aboutWindow()->canvas()
