@@ -152,8 +152,7 @@ TEST(PlayerInput, AKeyHeldBackCountsOnlyIfTheWindowStillTakesKeys) {
     auto& t = m.game.tilvo;
     {
         Game::InputHold hold(m.game);
-        int space = ' ';
-        m.run([&] { frame::Form_KeyPress(m.game, space); });
+        m.run([&] { m.game.playerKey(' '); });
         t.window.keyPreview = false;
     }
     m.pump.advance(0);
@@ -161,8 +160,7 @@ TEST(PlayerInput, AKeyHeldBackCountsOnlyIfTheWindowStillTakesKeys) {
     t.window.keyPreview = true;
     {
         Game::InputHold hold(m.game);
-        int space = ' ';
-        m.run([&] { frame::Form_KeyPress(m.game, space); });
+        m.run([&] { m.game.playerKey(' '); });
         EXPECT_EQ(m.game.g.games, 0);
     }
     m.pump.advance(0);

@@ -368,7 +368,7 @@ TEST_P(CloseDuringSettlement, WaitsUntilTheCardIsBookedAndKeepsWhatItLeft) {
     enter();
     const int afterTheCard = m.pump.doEventsCalls + 1;
     m.pump.onDoEvents = [&](int call) {
-        if (call == afterTheCard) m.run([&] { frame::Form_QueryUnload(m.game); });
+        if (call == afterTheCard) m.run([&] { m.game.playerClose(); });
     };
     m.random.script({c.card});
     click(t.betred);

@@ -290,7 +290,7 @@ TEST_F(StoredGamble, EveryCardIsSavedAsItIsBookedAndALostStakeIsNeverWrittenBack
 
 TEST_F(StoredGamble, ClosingWhileALostCardIsShownDoesNotGiveTheStakeBack) {
     lostStakes = 40;
-    m.pump.post([&] { frame::Form_QueryUnload(m.game); });
+    m.pump.post([&] { m.game.playerClose(); });
     bet(t.betred, spades);
     m.pump.advance(0);  // a close that came during the card waits until it is booked
     EXPECT_TRUE(m.game.ended());

@@ -182,12 +182,6 @@ void cmdfastmoney_Click(Game& game) {
 }
 
 void Form_KeyPress(Game& game, int& keyAscii) {
-    const bool held = game.holdInput([&game, key = keyAscii] {
-        // Judged when it is handled: the window must still be taking keys.
-        int again = key;
-        if (game.tilvo.window.keyPreview && game.tilvo.window.enabled) Form_KeyPress(game, again);
-    });
-    if (held) return;
     auto& f = game.f;
     if (f.freespinmode == kTrue) return;
     if (reels::stake(game) > game.g.bank) {

@@ -149,8 +149,6 @@ void shutdown(Game& game) {
 }  // namespace
 
 void Form_QueryUnload(Game& game) {
-    // A close that comes while a card is being settled waits for the card to be booked.
-    if (game.holdInput([&game] { Form_QueryUnload(game); })) return;
     // Closing while a spin runs would lose its stake or its win: the close waits until the
     // spin has settled.
     auto& requests = game.f.requests;

@@ -44,6 +44,20 @@ void Game::playerMenu(const MenuEntry& entry) {
     dispatch(entry.onClick);
 }
 
+void Game::playerKey(int key) {
+    if (holdInput([this, key] { playerKey(key); })) return;
+    if (!tilvo.window.keyPreview || !tilvo.window.enabled) return;
+    dispatch([this, key] {
+        int keyAscii = key;
+        frame::Form_KeyPress(*this, keyAscii);
+    });
+}
+
+void Game::playerClose() {
+    if (holdInput([this] { playerClose(); })) return;
+    dispatch([this] { frame::Form_QueryUnload(*this); });
+}
+
 Game::InputHold::InputHold(Game& game) : game_(game) { ++game_.inputHolds_; }
 
 Game::InputHold::~InputHold() {

@@ -58,6 +58,10 @@ public:
     // The same for a control of a side window, which takes clicks while it is open.
     void playerClick(const Window& window, const Control& control);
     void playerMenu(const MenuEntry& entry);
+    // A character key typed to the main window, taken only while its key preview is on.
+    void playerKey(int key);
+    // The player closes the main window.
+    void playerClose();
 
     // While one of these lives, the player's input (clicks, menu choices, keys, a close
     // request) is held back: a handler that must run to its end undisturbed, such as a card
@@ -75,9 +79,6 @@ public:
     private:
         Game& game_;
     };
-    // Holds a piece of the player's input while input is held (true), to be run again later;
-    // false when it may be handled now.
-    bool holdInput(const std::function<void()>& input);
 
     // Handles pending events; when one of them ended the program, this handler ends too.
     void doEvents();
@@ -89,6 +90,10 @@ public:
     [[noreturn]] void endProgram();
 
 private:
+    // Holds a piece of the player's input while input is held (true), to be run again later;
+    // false when it may be handled now.
+    bool holdInput(const std::function<void()>& input);
+
     bool ended_ = false;
     int inputHolds_ = 0;
     std::vector<std::function<void()>> heldInput_;

@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QMenuBar>
 
-#include "frame/frame.h"
 #include "platform/qt/qteventpump.h"
 #include "options/options.h"
 #include "ui/controlwidgets.h"
@@ -112,14 +111,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    int key = text.at(0).unicode();
-    pump_.run([this, &key] { frame::Form_KeyPress(game_, key); });
+    const int key = text.at(0).unicode();
+    pump_.run([this, key] { game_.playerKey(key); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The game decides: its close request saves and ends the program.
     event->ignore();
-    pump_.run([this] { frame::Form_QueryUnload(game_); });
+    pump_.run([this] { game_.playerClose(); });
 }
 
 }  // namespace tilvo::ui
