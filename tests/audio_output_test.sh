@@ -1,27 +1,19 @@
 #!/usr/bin/env bash
-# The sounds really come out: a private sound server with a null output records what the game's
-# audio back end plays.  Skipped (exit 77) where no sound server can be started.
+# The sounds really come out: run under with_sound_server.sh, it records from the private
+# server's null output what the game's audio back end plays.  Skipped (exit 77) without the
+# recording tools.
+#   with_sound_server.sh audio_output_test.sh <qt_audio_probe>
 set -euo pipefail
 probe=$1
-for tool in pulseaudio parec sox; do
+for tool in parec sox; do
     command -v "$tool" >/dev/null || { echo "no $tool here: skipped"; exit 77; }
 done
 run=$(mktemp -d)
-chmod 700 "$run"
-export XDG_RUNTIME_DIR=$run PULSE_RUNTIME_PATH=$run/pulse HOME=$run
 cleanup() {
     [[ -n ${rec:-} ]] && kill "$rec" 2>/dev/null || true
-    pulseaudio --kill 2>/dev/null || true
     rm -rf "$run"
 }
 trap cleanup EXIT
-if ! pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-        --load="module-null-sink sink_name=tilvo_test" \
-        --load="module-native-protocol-unix" >"$run/server.log" 2>&1; then
-    echo "the sound server did not start: skipped"; cat "$run/server.log"; exit 77
-fi
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink tilvo_test
 
 record() {  # record <out.wav> <probe args...>
     local out=$1; shift

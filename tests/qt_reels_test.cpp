@@ -2,9 +2,8 @@
 // model lists them, so the cells the player sees at rest are the cells the evaluation reads.
 #include <QApplication>
 #include <QtTest>
-#include <deque>
-#include <random>
 
+#include "app/chosendraws.h"
 #include "app/machine.h"
 #include "reels/reels.h"
 #include "support/qtenv.h"
@@ -15,23 +14,9 @@ using tilvo::reels::Face;
 
 namespace {
 
+using tilvo::app::ChosenDraws;
+
 constexpr int kRowPx = 125;
-
-// The stops a test chooses, then a fixed-seed generator (a win the payout level cancels is
-// drawn again).
-class ChosenDraws final : public tilvo::Random {
-public:
-    int draw(int n) override {
-        if (draws.empty()) return std::uniform_int_distribution<int>(1, n)(engine_);
-        const int v = draws.front();
-        draws.pop_front();
-        return v <= n ? v : 1;
-    }
-    std::deque<int> draws;
-
-private:
-    std::mt19937 engine_{12};
-};
 
 QImage opaque(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
@@ -143,7 +128,7 @@ private:
     QImage symbol(Face face) const { return opaque(art_->reelSymbol(face).toImage()); }
 
     tilvo::test::IsolatedConfig config_;
-    ChosenDraws draws_;
+    ChosenDraws draws_{12};  // a win the payout level cancels is drawn again
     std::unique_ptr<tilvo::app::QtMachine> machine_;
     std::unique_ptr<tilvo::ui::Art> art_;
 };

@@ -11,28 +11,14 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <random>
 #include <string>
 
+#include "app/chosendraws.h"
 #include "app/machine.h"
 
 namespace {
 
-// The chosen stops first, then a fixed-seed generator.
-class ChosenDraws final : public tilvo::Random {
-public:
-    int draw(int n) override {
-        if (draws.empty()) return std::uniform_int_distribution<int>(1, n)(engine_);
-        const int v = draws.front();
-        draws.pop_front();
-        return v <= n ? v : 1;
-    }
-    std::deque<int> draws;
-
-private:
-    std::mt19937 engine_{20261214};
-};
+using tilvo::app::ChosenDraws;
 
 double cpuMs() {
     rusage usage{};

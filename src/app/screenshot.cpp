@@ -10,30 +10,15 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <cstdio>
-#include <deque>
-#include <random>
 #include <string>
 
+#include "app/chosendraws.h"
 #include "app/machine.h"
 #include "ui/formcanvas.h"
 
 namespace {
 
-// Draws the stops a scene asks for, then draws from a fixed-seed generator, so every picture
-// of a scene comes out the same.
-class ChosenDraws final : public tilvo::Random {
-public:
-    int draw(int n) override {
-        if (draws.empty()) return std::uniform_int_distribution<int>(1, n)(engine_);
-        const int v = draws.front();
-        draws.pop_front();
-        return v <= n ? v : 1;
-    }
-    std::deque<int> draws;
-
-private:
-    std::mt19937 engine_{20261214};
-};
+using tilvo::app::ChosenDraws;
 
 // Lets the game run until `done` says so, or at most `ms`.
 template <typename Done>
