@@ -79,25 +79,25 @@ private slots:
         QVERIFY(m.view(t.doublebutton)->isEnabled());
 
         m.click(t.doublebutton);
-        QVERIFY(m.view(t.pandouble)->isVisible());
+        QVERIFY(m.controlWidget(t.pandouble)->shown());
         QCOMPARE(caption(t.risklab), QStringLiteral("At Risk  200"));
         QCOMPARE(std::int64_t{g.bank}, credit - 125);
         QCOMPARE(caption(t.PANELBANK), QString::number(credit - 125));
-        for (int k = 1; k <= 5; ++k) QVERIFY(!m.view(t.historypic[at(k)])->isVisible());
+        for (int k = 1; k <= 5; ++k) QVERIFY(!m.controlWidget(t.historypic[at(k)])->shown());
 
         // Red on diamonds: won.
         m.draws.script({3});
         m.click(t.betred);
-        QVERIFY(m.view(t.gamblewin)->isVisible());
+        QVERIFY(m.controlWidget(t.gamblewin)->shown());
         QCOMPARE(caption(t.risklab), QStringLiteral("At Risk  400"));
         QCOMPARE(QString::fromStdString(t.piccardholder.picture), QStringLiteral("imagelistcards/3"));
-        QVERIFY(m.view(t.historypic[1])->isVisible());
+        QVERIFY(m.controlWidget(t.historypic[1])->shown());
         QCOMPARE(QString::fromStdString(t.historypic[1].picture), QStringLiteral("imagelistcards/8"));
-        QVERIFY(!m.view(t.historypic[2])->isVisible());
+        QVERIFY(!m.controlWidget(t.historypic[2])->shown());
 
         // TAKE WIN collects the doubled stake.
         m.click(t.cancelbet);
-        QVERIFY(!m.view(t.pandouble)->isVisible());
+        QVERIFY(!m.controlWidget(t.pandouble)->shown());
         QCOMPARE(std::int64_t{g.bank}, credit - 125 + 400);
         QCOMPARE(caption(t.PANELBANK), QString::number(credit - 125 + 400));
         QVERIFY(m.view(t.play[1])->isEnabled());
@@ -108,17 +108,17 @@ private slots:
         QVERIFY(m.waitForSpinEnd());
         QCOMPARE(std::int64_t{g.bank}, credit - 250 + 400 + 200);
         m.click(t.doublebutton);
-        QVERIFY(m.view(t.pandouble)->isVisible());
+        QVERIFY(m.controlWidget(t.pandouble)->shown());
         m.draws.script({1});
         m.click(t.suitbet[1]);
         QCOMPARE(caption(t.risklab), QStringLiteral("At Risk  800"));
         QCOMPARE(QString::fromStdString(t.historypic[2].picture), QStringLiteral("imagelistcards/6"));
-        QVERIFY(m.view(t.historypic[2])->isVisible());
+        QVERIFY(m.controlWidget(t.historypic[2])->shown());
         // The loss shows its card for a while, then the panel closes; the next click comes
         // once the bet has been settled.
         m.draws.script({1});
         m.click(t.betblack);
-        QVERIFY(!m.view(t.pandouble)->isVisible());
+        QVERIFY(!m.controlWidget(t.pandouble)->shown());
         QCOMPARE(caption(t.LABWIN), QStringLiteral("No Win"));
         QCOMPARE(std::int64_t{g.bank}, credit - 250 + 400);
         QCOMPARE(caption(t.PANELBANK), QString::number(credit - 250 + 400));

@@ -243,7 +243,7 @@ private slots:
         QVERIFY2(widget != nullptr, qPrintable(name));
         QCOMPARE(widget->geometry(), place);
         QCOMPARE(widget->toolTip(), tooltip);
-        QCOMPARE(widget->isVisible(), visible);
+        QCOMPARE(widget->shown(), visible);
         QCOMPARE(widget->isEnabled(), enabled);
     }
 
@@ -368,7 +368,7 @@ private slots:
         QStringList found;
         QList<ControlWidget*> disabled;
         for (ControlWidget* widget : window->findChildren<ControlWidget*>()) {
-            if (!clickableKind(widget->control().kind) || !widget->isVisible()) continue;
+            if (!clickableKind(widget->control().kind) || !widget->shown()) continue;
             if (widget->isEnabled()) {
                 found << widget->objectName();
             } else {

@@ -1,7 +1,10 @@
 // The processor time the game takes while it only waits for the player, in the real window:
 // 10 s while the paid cells of a win blink, or 10 s after a losing spin while the tick counter
 // runs.  Run it on a display (Xvfb will do).
-//   idle_cpu blink|lose
+//   idle_cpu blink|lose [settle_ms]
+// The 10 s start `settle_ms` (default 500) after the scene is reached.  The first blinks and
+// the first turn of the wild's animation render their pictures; with a settle of 3000 those
+// first renders are over before the measurement starts and the figure is the steady one.
 // Prints `cpu_ms=<ms> timers=<ms>,<ms>...`: user and system time of every thread of the process
 // in those 10 s, and the intervals of the game's timers that ran meanwhile.
 #include <sys/resource.h>
@@ -10,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,9 +42,10 @@ bool runUntil(int ms, Done done) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool blink = argc == 2 && std::strcmp(argv[1], "blink") == 0;
-    if (argc != 2 || (!blink && std::strcmp(argv[1], "lose") != 0)) {
-        std::fprintf(stderr, "usage: idle_cpu blink|lose\n");
+    const bool blink = argc >= 2 && std::strcmp(argv[1], "blink") == 0;
+    const int settleMs = argc == 3 ? std::atoi(argv[2]) : 500;
+    if (argc < 2 || argc > 3 || settleMs < 0 || (!blink && std::strcmp(argv[1], "lose") != 0)) {
+        std::fprintf(stderr, "usage: idle_cpu blink|lose [settle_ms]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
         }
     }
     // Settle, then measure.
-    runUntil(500, [] { return false; });
+    runUntil(settleMs, [] { return false; });
     const double before = cpuMs();
     QElapsedTimer clock;
     clock.start();

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     for (const QString& interval : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (interval == QLatin1String("none")) continue;
         auto& timer = timers.emplace_back(std::make_unique<QTimer>());
-        timer->setTimerType(Qt::PreciseTimer);
+        timer->setTimerType(Qt::CoarseTimer);  // as the game's timers
         QObject::connect(timer.get(), &QTimer::timeout, [&ticks] { ++ticks; });
         timer->start(interval.toInt());
     }

@@ -32,11 +32,16 @@ once() {
     echo "$line"
 }
 
-for scene in blink lose; do
+# "steady" is the blink measured from 3 s after it starts, when the first renders of its
+# pictures are over.
+for scene in blink steady lose; do
     : >"$work/$scene"
     : >"$work/$scene.floor"
     for _ in $(seq "$runs"); do
-        line=$(once "$bin" "$scene")
+        case $scene in
+            steady) line=$(once "$bin" blink 3000) ;;
+            *) line=$(once "$bin" "$scene") ;;
+        esac
         [[ $line =~ ^cpu_ms=([0-9.]+)\ timers=([0-9,a-z]+)$ ]] ||
             { echo "run.sh: unexpected output: $line" >&2; exit 1; }
         echo "${BASH_REMATCH[1]}" >>"$work/$scene"
@@ -54,5 +59,6 @@ report() {  # report <figure> <scene> <goal ms>
     awk -v f="$1" -v v="$game" -v b="$bare" \
         'BEGIN { printf "%s, beside a bare window with the same timers: game %.1f ms, reference %.1f ms, ratio %.2f\n", f, v, b, (b > 0 ? v / b : 0) }'
 }
-report "CPU in 10 s while the win cells blink" blink 25
+report "CPU in 10 s while the win cells blink (first renders included)" blink 25
+report "CPU in 10 s while the win cells blink (steady, from 3 s on)" steady 25
 report "CPU in 10 s after a losing spin" lose 10

@@ -4,10 +4,34 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 #include "frame/frame.h"
 
 namespace tilvo::app {
+
+namespace {
+
+// The lighthouse at the sizes a desktop shows a window's icon.  Rendered here, the icon needs
+// no icon-engine plug-in loaded while the window is first made.
+QIcon windowIcon() {
+    QIcon icon;
+    QSvgRenderer svg(QStringLiteral(":/art/symbols/lighthouse.svg"));
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace
 
 QtMachine::QtMachine(const Chosen& chosen)
     : lock(QFileInfo(settings.fileName(frame::kProfileApp)).absolutePath()),
@@ -19,7 +43,7 @@ QtMachine::QtMachine(const Chosen& chosen)
     // The small system font the windows were drawn with is not on Linux desktops; the
     // metric-compatible sans keeps every caption inside its control.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/art/symbols/lighthouse.svg")));
+    QGuiApplication::setWindowIcon(windowIcon());
 }
 
 bool QtMachine::start() {

@@ -49,8 +49,13 @@ void ControlWidget::childEvent(QChildEvent* event) {
     // frame made transparent would take the clicks of the buttons it holds with it.  A holder
     // stays in the search; a click on its bare part is ignored by the mouse handlers below and
     // goes on to the window as before.
-    if (event->added() && event->child()->isWidgetType() && !clickable())
+    if (event->added() && event->child()->isWidgetType() && !clickable() &&
+        testAttribute(Qt::WA_TransparentForMouseEvents)) {
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        // A holder is hidden as a widget, with what it holds; take the control over anew.
+        if (synced_ && !synced_->visible) hide();
+        synced_.reset();
+    }
     QWidget::childEvent(event);
 }
 
@@ -110,21 +115,28 @@ void ControlWidget::sync() {
         place.setSize(autoSized_);
     }
     if (geometry() != place) setGeometry(place);
-    if (isVisibleTo(parentWidget()) != c.visible) setVisible(c.visible);
+    // A control the pointer passes through and that holds nothing (a blinking cell, a banner)
+    // is hidden by drawing nothing: showing a widget asks the display server where the pointer
+    // is, and the win cells blink ten times a second.  Once shown it stays a visible widget.
+    const bool drawnHidden = testAttribute(Qt::WA_TransparentForMouseEvents);
+    const bool widgetVisible = c.visible || (drawnHidden && isVisibleTo(parentWidget()));
+    if (isVisibleTo(parentWidget()) != widgetVisible) setVisible(widgetVisible);
     if (isEnabled() != c.enabled) setEnabled(c.enabled);
     if (!synced_ || synced_->tooltip != c.tooltip) {
         const QString tip = QString::fromStdString(c.tooltip);
         if (toolTip() != tip) setToolTip(tip);
     }
-    if (c.kind == ControlKind::Reel && testAttribute(Qt::WA_OpaquePaintEvent) != reelFills(c))
-        setAttribute(Qt::WA_OpaquePaintEvent, reelFills(c));
+    const bool opaque = c.kind == ControlKind::Reel && c.visible && reelFills(c);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     // Repaint only what changed: the reels turn at up to a thousand frames a second.
-    const bool redraw = !synced_ || !drawnAlike(*synced_, c);
+    const bool redraw = !synced_ || !drawnAlike(*synced_, c) || synced_->visible != c.visible;
     synced_ = static_cast<const ControlLook&>(c);
     if (redraw) update();
 }
 
 void ControlWidget::paintEvent(QPaintEvent* event) {
+    if (!synced_ || !synced_->visible) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -33,6 +33,9 @@ public:
     const Control& control() const override { return control_; }
     void sync() override;
     QWidget* widget() override { return this; }
+    // Whether the player sees the control: a control that takes no clicks and holds nothing
+    // stays a visible widget once shown and is hidden by drawing nothing (see sync()).
+    bool shown() const { return isVisible() && synced_ && synced_->visible; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,8 @@ FormCanvas::FormCanvas(Game& game, qt::QtEventPump& pump, Art& art, const Window
       window_(window),
       background_(std::move(background)) {
     setFixedSize(window.clientWidth / kTwipsPerPixel, window.clientHeight / kTwipsPerPixel);
+    // A canvas with a background covers itself whole, so the window is not filled under it.
+    if (!background_.isEmpty()) setAttribute(Qt::WA_OpaquePaintEvent);
     for (Control* control : controls) {
         QWidget* parentWidget = this;
         if (control->container != nullptr) {

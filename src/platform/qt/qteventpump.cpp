@@ -53,6 +53,15 @@ void QtEventPump::sleep(int ms) {
         lateness_->push_back(duration_cast<nanoseconds>(steady_clock::now() - deadline_));
 }
 
+void QtEventPump::syncSoon() {
+    // The ticks that fall due together are shown by one sync, after the last of them.
+    if (syncQueued_) return;
+    syncQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (syncQueued_) syncViews();
+    }, Qt::QueuedConnection);
+}
+
 void QtEventPump::post(std::function<void()> handler) {
     QTimer::singleShot(0, this, [this, h = std::move(handler)] { run(h); });
 }
@@ -71,10 +80,19 @@ void QtEventPump::timerChanged(Timer& timer) {
     auto& slot = timers_[&timer];
     if (!slot) {
         slot = std::make_unique<QTimer>();
-        slot->setTimerType(Qt::PreciseTimer);
+        // Coarse timers of one interval fall due together, so the game's timers that run side
+        // by side (a blink, the tick counter, the request wait) wake the program once.
+        slot->setTimerType(Qt::CoarseTimer);
         QObject::connect(slot.get(), &QTimer::timeout, this, [this, t = &timer] {
             // A tick that was already queued when its timer was switched off is dropped.
-            if (t->enabled()) run([t] { t->tick(); });
+            if (!t->enabled() || quitting_) return;
+            if (dispatcher_ != nullptr) {
+                dispatcher_->dispatch([t] { t->tick(); });
+            } else {
+                t->tick();
+            }
+            endFrames();
+            syncSoon();
         });
     }
     if (timer.enabled() && !quitting_) {
