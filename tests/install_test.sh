@@ -17,6 +17,10 @@ rm -f "$prefix.log"
 (cd "$prefix" && find . -type f | sort)
 
 [[ -x $prefix/bin/slots-tilvo ]] || fail "no program in bin/"
+# The program finds its audio module by a path relative to its own folder (kept as UTF-16).
+module=$(strings -el "$prefix/bin/slots-tilvo" | grep -m1 '^/\.\./.*/libtilvo-sound\.so$') ||
+    fail "no relative audio module path in the program"
+[[ -f $prefix/bin$module ]] || fail "the audio module is not at bin$module"
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg

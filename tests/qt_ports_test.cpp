@@ -17,6 +17,7 @@
 #include "app/machine.h"
 #include "frame/frame.h"
 #include "platform/qt/qtports.h"
+#include "platform/qt/lazysound.h"
 #include "platform/qt/qtsound.h"
 #include "support/fakes.h"
 #include "support/qtenv.h"
@@ -499,6 +500,72 @@ private slots:
         QCOMPARE(device.playedUs(), qint64(0));
         device.stop();  // a second stop is harmless
         QVERIFY(device.playing() == nullptr);
+    }
+
+    // The program's own output loads its module beside the start-up.  The first sound is
+    // asked for before the module is there (the start-up's fanfare); it plays once the module
+    // is loaded, and from then on sounds go straight to the output.
+    void aSoundAskedForWhileTheAudioModuleLoadsPlaysOnceItIsLoaded() {
+        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
+        if (qEnvironmentVariableIsSet("TILVO_EXPECT_AUDIO_OUTPUT")) QVERIFY(output);
+        qt::QtResources resources;
+        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
+        const SoundBuffer click = resources.wave("RESOURCE_ID_124");
+        qt::LazySoundDevice device;
+        device.play(music, true);
+        QVERIFY(!device.ready());
+        QCOMPARE(device.playing(), &music);
+        QVERIFY(device.looping());
+        QTRY_VERIFY_WITH_TIMEOUT(device.ready(), 10000);
+        QCOMPARE(device.playing(), output ? &music : nullptr);
+        QCOMPARE(device.looping(), output);
+        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
+        device.play(click, false);
+        QCOMPARE(device.playing(), output ? &click : nullptr);
+        device.stop();
+        QVERIFY(device.playing() == nullptr);
+    }
+
+    // A sound cut by a stop, or by another sound, while the module loads is never played.
+    void aSoundStoppedWhileTheAudioModuleLoadsIsNotPlayed() {
+        qt::QtResources resources;
+        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
+        const SoundBuffer click = resources.wave("RESOURCE_ID_124");
+        qt::LazySoundDevice stopped;
+        stopped.play(music, true);
+        stopped.stop();
+        QVERIFY(stopped.playing() == nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(stopped.ready(), 10000);
+        QVERIFY(stopped.playing() == nullptr);
+
+        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
+        qt::LazySoundDevice cut;
+        cut.play(music, true);
+        cut.play(click, false);
+        QTRY_VERIFY_WITH_TIMEOUT(cut.ready(), 10000);
+        QCOMPARE(cut.playing(), output ? &click : nullptr);
+        QVERIFY(!cut.looping());
+    }
+
+    // Without its audio module the game plays on in silence.
+    void aMissingOrForeignAudioModuleLeavesTheGameSilent_data() {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/libtilvo-sound.so");
+        QTest::newRow("no path") << QString();
+        QTest::newRow("a library without the output") << QStringLiteral("libm.so.6");
+    }
+    void aMissingOrForeignAudioModuleLeavesTheGameSilent() {
+        QFETCH(QString, module);
+        qt::QtResources resources;
+        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
+        qt::LazySoundDevice device(module);
+        device.play(music, true);
+        QTRY_VERIFY_WITH_TIMEOUT(device.ready(), 10000);
+        QVERIFY(device.playing() == nullptr);
+        device.play(music, false);
+        QVERIFY(device.playing() == nullptr);
+        QCOMPARE(device.playedUs(), qint64(0));
+        device.stop();
     }
 
     void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames_data() {

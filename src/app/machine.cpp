@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTimer>
 
 #include "frame/frame.h"
 
@@ -43,13 +44,16 @@ QtMachine::QtMachine(const Chosen& chosen)
     // The small system font the windows were drawn with is not on Linux desktops; the
     // metric-compatible sans keeps every caption inside its control.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QGuiApplication::setWindowIcon(windowIcon());
+    // The icon follows the window's first showing: a desktop takes it up whenever it is set.
+    QTimer::singleShot(0, qApp, [] { QGuiApplication::setWindowIcon(windowIcon()); });
 }
 
 bool QtMachine::start() {
     // The window exists before the start-up runs, as the game's load handler expects; it shows
     // once the start-up makes it visible.
     window = std::make_unique<ui::MainWindow>(game, pump);
+    // The audio output loads once the window is on its way; the start-up's sound waits for it.
+    sound.holdUntilIdle();
     screen.follow(window.get());
     display.follow(window.get());
     pump.setSync([this] { window->sync(); });

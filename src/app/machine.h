@@ -6,7 +6,7 @@
 #include "machine/game.h"
 #include "platform/qt/qteventpump.h"
 #include "platform/qt/qtports.h"
-#include "platform/qt/qtsound.h"
+#include "platform/qt/lazysound.h"
 #include "ui/mainwindow.h"
 
 void tilvoInitAssets();
@@ -33,7 +33,7 @@ public:
 
     qt::QtSettingsStore settings;
     qt::QtResources resources;
-    qt::QtSoundDevice sound;
+    qt::LazySoundDevice sound;
     qt::QtScreen screen;
     qt::QtDisplayMode display;
     qt::QtMessageBoxes messages;

@@ -6,6 +6,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QFile>
 #include <QResource>
+#include <QTimer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
@@ -149,9 +150,18 @@ std::span<const std::uint8_t> QtResources::wave(const std::string& name) {
     const QResource resource(":/wave/" + q(name));
     if (!resource.isValid() || resource.size() <= 0) return {};
     if (resource.compressionAlgorithm() == QResource::NoCompression) {
-        releaseUntilPlayed(resource.data(), resource.size());
-        return {reinterpret_cast<const std::uint8_t*>(resource.data()),
-                static_cast<std::size_t>(resource.size())};
+        const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(resource.data()),
+                                                  static_cast<std::size_t>(resource.size())};
+        // Handed back together once the start-up is over: each hand-back costs the start-up.
+        if (toRelease_.empty()) {
+            QTimer::singleShot(0, &releaseContext_, [this] {
+                for (const auto& sound : toRelease_)
+                    releaseUntilPlayed(sound.data(), static_cast<qint64>(sound.size()));
+                toRelease_.clear();
+            });
+        }
+        toRelease_.push_back(bytes);
+        return bytes;
     }
     for (const auto& [unpackedName, bytes] : unpacked_) {
         if (unpackedName == name)

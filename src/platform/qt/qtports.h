@@ -78,6 +78,9 @@ public:
 private:
     // Only a resource stored compressed needs a copy, made once.
     std::vector<std::pair<std::string, QByteArray>> unpacked_;
+    // The sounds' pages to hand back once the event loop is idle (see wave()).
+    std::vector<std::span<const std::uint8_t>> toRelease_;
+    QObject releaseContext_;
 };
 
 // The screen that shows the machine's window, measured in the layout's own pixels.

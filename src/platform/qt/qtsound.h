@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ports.h"
+#include "platform/qt/audiooutput.h"
 
 class QAudioSink;
 
@@ -40,19 +40,16 @@ private:
     qint64 position_ = 0;
 };
 
-class QtSoundDevice final : public SoundDevice {
+class QtSoundDevice final : public AudioOutput {
 public:
     QtSoundDevice();
     ~QtSoundDevice() override;
     void play(const std::span<const std::uint8_t>& image, bool loop) override;
     void stop() override;
 
-    // What the device does: the image last handed to the audio output and not stopped since
-    // (null after a stop, and always when there is no output), whether it loops, and how many
-    // microseconds of it the output has played.
-    const std::span<const std::uint8_t>* playing() const { return playing_; }
-    bool looping() const { return playing_ != nullptr && looping_; }
-    qint64 playedUs() const;
+    const std::span<const std::uint8_t>* playing() const override { return playing_; }
+    bool looping() const override { return playing_ != nullptr && looping_; }
+    qint64 playedUs() const override;
 
 private:
     std::unique_ptr<QAudioSink> sink_;
