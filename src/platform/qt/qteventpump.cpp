@@ -53,13 +53,11 @@ void QtEventPump::sleep(int ms) {
         lateness_->push_back(duration_cast<nanoseconds>(steady_clock::now() - deadline_));
 }
 
-void QtEventPump::syncSoon() {
-    // The ticks that fall due together are shown by one sync, after the last of them.
-    if (syncQueued_) return;
-    syncQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (syncQueued_) syncViews();
-    }, Qt::QueuedConnection);
+bool QtEventPump::otherTimerDue(const Timer* self) const {
+    for (const auto& [timer, qtimer] : timers_) {
+        if (timer != self && qtimer->isActive() && qtimer->remainingTime() == 0) return true;
+    }
+    return false;
 }
 
 void QtEventPump::post(std::function<void()> handler) {
@@ -85,14 +83,16 @@ void QtEventPump::timerChanged(Timer& timer) {
         slot->setTimerType(Qt::CoarseTimer);
         QObject::connect(slot.get(), &QTimer::timeout, this, [this, t = &timer] {
             // A tick that was already queued when its timer was switched off is dropped.
-            if (!t->enabled() || quitting_) return;
-            if (dispatcher_ != nullptr) {
-                dispatcher_->dispatch([t] { t->tick(); });
-            } else {
-                t->tick();
+            if (t->enabled() && !quitting_) {
+                if (dispatcher_ != nullptr) {
+                    dispatcher_->dispatch([t] { t->tick(); });
+                } else {
+                    t->tick();
+                }
+                endFrames();
             }
-            endFrames();
-            syncSoon();
+            // The ticks that fall due together are shown by one sync, after the last of them.
+            if (!quitting_ && !otherTimerDue(t)) syncViews();
         });
     }
     if (timer.enabled() && !quitting_) {

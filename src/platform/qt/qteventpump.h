@@ -23,7 +23,6 @@ public:
     // lets events run or time pass, and after every handler.
     void setSync(std::function<void()> sync) { sync_ = std::move(sync); }
     void syncViews() {
-        syncQueued_ = false;
         if (sync_) sync_();
     }
 
@@ -47,15 +46,14 @@ public:
 private:
     // Ends a run of frames: the next sleep counts from the moment it is asked for.
     void endFrames() { chained_ = false; }
-    // Syncs the views once the events already due have run.
-    void syncSoon();
+    // Whether a timer other than `self` is due now, so its tick follows in this same pass.
+    bool otherTimerDue(const Timer* self) const;
 
     std::map<Timer*, std::unique_ptr<QTimer>> timers_;
     std::function<void()> sync_;
     Dispatcher* dispatcher_ = nullptr;
     QElapsedTimer clock_;
     bool quitting_ = false;
-    bool syncQueued_ = false;
     // The deadline of the last sleep, while sleeps follow one another with only the game's own
     // work between them.
     bool chained_ = false;
