@@ -4,4 +4,5 @@
 void tilvoInitAssets() {
     Q_INIT_RESOURCE(tilvo_sounds);
     Q_INIT_RESOURCE(tilvo_art);
+    Q_INIT_RESOURCE(tilvo_raster);
 }

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QDir>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include "reels/reels.h"
@@ -65,6 +67,35 @@ private slots:
         for (int n = 2; n <= 5; ++n) {
             const QString pay = QStringLiteral("%1 = %2x").arg(n).arg(tilvo::reels::scatterpay(n));
             QVERIFY2(said.contains(pay), qPrintable(pay));
+        }
+    }
+
+    // The animation frames the build drew are the pictures the game draws from their SVG at
+    // the natural size, frame by frame, and every frame has one.
+    void theFramesDrawnAtBuildTimeAreTheFramesOfTheirDrawings() {
+        const QStringList frames = QDir(QStringLiteral(":/art/anim")).entryList({QStringLiteral("*.svg")});
+        QCOMPARE(frames.size(), 26);
+        tilvo::ui::Art art;
+        for (const QString& frame : frames) {
+            const QString id = frame.startsWith(QLatin1String("wild"))
+                                   ? QStringLiteral("ImageList3/%1").arg(frame.mid(4, 2).toInt())
+                               : frame.startsWith(QLatin1String("lighthouse"))
+                                   ? QStringLiteral("ImageList1/%1").arg(frame.mid(10, 1).toInt())
+                                   : QStringLiteral("ImageList3/21");
+            QCOMPARE(tilvo::ui::Art::fileOf(id), QStringLiteral(":/art/anim/") + frame);
+            const QImage ready(QStringLiteral(":/raster/anim/") + frame.chopped(4) + QStringLiteral(".png"));
+            QVERIFY2(!ready.isNull(), qPrintable(frame));
+            QImage drawn(125, 125, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QSvgRenderer(QStringLiteral(":/art/anim/") + frame).render(&painter);
+            painter.end();
+            QVERIFY2(ready.convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn, qPrintable(frame));
+            // And the game shows the ready frame.
+            const QImage shown = art.picture(id, QSize(125, 125)).toImage();
+            QVERIFY2(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn, qPrintable(frame));
         }
     }
 };

@@ -48,6 +48,15 @@ QString Art::fileOf(const QString& id) {
 }
 
 QPixmap Art::render(const QString& file, QSize size) {
+    // The animation frames come ready drawn at their natural size (by the build, from the same
+    // SVG in the same way): a wild's first turn would otherwise draw nineteen of them.
+    if (ratio_ == 1.0 && size == QSize(kSymbolPx, kSymbolPx) &&
+        file.startsWith(QLatin1String(":/art/anim/")) && file.endsWith(QLatin1String(".svg"))) {
+        const QString ready = QStringLiteral(":/raster/anim/") + file.mid(11).chopped(4) +
+                              QStringLiteral(".png");
+        QPixmap pixmap(ready);
+        if (!pixmap.isNull() && pixmap.size() == size) return pixmap;
+    }
     QSvgRenderer svg(file);
     if (!svg.isValid()) return {};
     QPixmap pixmap(size * ratio_);
