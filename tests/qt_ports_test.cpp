@@ -513,9 +513,11 @@ private slots:
         const SoundBuffer click = resources.wave("RESOURCE_ID_124");
         qt::LazySoundDevice device;
         device.play(music, true);
-        QVERIFY(!device.ready());
-        QCOMPARE(device.playing(), &music);
-        QVERIFY(device.looping());
+        // (A module another test of this program loaded already can be ready at once.)
+        if (!device.ready()) {
+            QCOMPARE(device.playing(), &music);
+            QVERIFY(device.looping());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(device.ready(), 10000);
         QCOMPARE(device.playing(), output ? &music : nullptr);
         QCOMPARE(device.looping(), output);
