@@ -2,7 +2,8 @@
 # Processor time of the game while it waits for the player, in a real window on a private
 # Xvfb: 10 s while the paid cells of a win blink, and 10 s after a losing spin while the tick
 # counter runs (the goals: at most 25 ms and 10 ms).  Beside each, the floor: a bare Qt window
-# whose timers tick at the same intervals as the game's did and do nothing, run in turn with it.
+# whose timers tick at the same intervals as the game's did, run in turn with it; beside the
+# blink it also repaints as many cells of the reels at the same moments.
 #   bash bench/idle/run.sh [N]     (from anywhere; N runs of each, default 5; medians printed)
 set -euo pipefail
 runs=${1:-5}
@@ -45,20 +46,25 @@ for scene in blink steady lose; do
         [[ $line =~ ^cpu_ms=([0-9.]+)\ timers=([0-9,a-z]+)$ ]] ||
             { echo "run.sh: unexpected output: $line" >&2; exit 1; }
         echo "${BASH_REMATCH[1]}" >>"$work/$scene"
-        line=$(once "$floor" "${BASH_REMATCH[2]}")
+        # Beside the blink, the bare window also repaints as many cells at the same moments.
+        if [[ $scene == lose ]]; then
+            line=$(once "$floor" "${BASH_REMATCH[2]}")
+        else
+            line=$(once "$floor" "${BASH_REMATCH[2]}" cells)
+        fi
         [[ $line =~ ^cpu_ms=([0-9.]+)$ ]] || { echo "run.sh: unexpected output: $line" >&2; exit 1; }
         echo "${BASH_REMATCH[1]}" >>"$work/$scene.floor"
     done
 done
-report() {  # report <figure> <scene> <goal ms>
+report() {  # report <figure> <scene> <goal ms> <what the bare window does>
     local game bare
     game=$(median <"$work/$2")
     bare=$(median <"$work/$2.floor")
     awk -v f="$1" -v v="$game" -v g="$3" \
         'BEGIN { printf "%s: game %.1f ms, goal %d ms, ratio %.2f\n", f, v, g, v / g }'
     awk -v f="$1" -v v="$game" -v b="$bare" \
-        'BEGIN { printf "%s, beside a bare window with the same timers: game %.1f ms, reference %.1f ms, ratio %.2f\n", f, v, b, (b > 0 ? v / b : 0) }'
+        -v what="$4" 'BEGIN { printf "%s, beside a bare window with %s: game %.1f ms, reference %.1f ms, ratio %.2f\n", f, what, v, b, (b > 0 ? v / b : 0) }'
 }
-report "CPU in 10 s while the win cells blink (first renders included)" blink 25
-report "CPU in 10 s while the win cells blink (steady, from 3 s on)" steady 25
-report "CPU in 10 s after a losing spin" lose 10
+report "CPU in 10 s while the win cells blink (first renders included)" blink 25 "the same timers and repaints"
+report "CPU in 10 s while the win cells blink (steady, from 3 s on)" steady 25 "the same timers and repaints"
+report "CPU in 10 s after a losing spin" lose 10 "the same timers"
