@@ -86,6 +86,28 @@ QByteArray bytesOf(const QString& path) {
 
 // A folder nothing can be written into, root included (root ignores the permission bits, not
 // the immutable attribute); undone when it goes.
+// A settings folder of a test's own while it lives, with the game's store folder made in it
+// (QSettings keeps what it parsed per path); the suite's folder is the settings folder again
+// after it.
+class OwnSettingsHome {
+public:
+    explicit OwnSettingsHome(QString suiteHome) : suite_(std::move(suiteHome)) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+        made_ = QDir().mkpath(folder());
+    }
+    ~OwnSettingsHome() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, suite_); }
+    OwnSettingsHome(const OwnSettingsHome&) = delete;
+    OwnSettingsHome& operator=(const OwnSettingsHome&) = delete;
+    QString path() const { return home_.path(); }
+    QString folder() const { return home_.path() + "/SlotsTilvo"; }
+    bool made() const { return made_; }
+
+private:
+    QTemporaryDir home_;
+    QString suite_;
+    bool made_ = false;
+};
+
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const QString& path) : path_(path) {
@@ -238,14 +260,10 @@ private slots:
         QFETCH(bool, refused);
 
         // A settings folder of the row's own: QSettings keeps what it parsed per path.
-        QTemporaryDir home;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-        const auto restore = qScopeGuard([&] {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
-        });
-        const QString folder = home.path() + "/SlotsTilvo";
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString folder = home.folder();
         const QString path = folder + "/sailing.conf";
-        QVERIFY(QDir().mkpath(folder));
 
         QByteArray text = sixProfiles();
         const QByteArray quoted = "currentplayer=Ben\n";
@@ -357,12 +375,8 @@ private slots:
     }
 
     void aSaveOverAFileWithAReadErrorIsNotReportedAsFailed() {
-        QTemporaryDir home;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-        const auto restore = qScopeGuard([&] {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
-        });
-        QVERIFY(QDir().mkpath(home.path() + "/SlotsTilvo"));
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
         const QString path = home.path() + "/SlotsTilvo/sailing.conf";
         {
             QFile file(path);
@@ -394,12 +408,8 @@ private slots:
     }
 
     void theNoticeFlagsFileIsKeptLikeTheProfiles() {
-        QTemporaryDir home;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-        const auto restore = qScopeGuard([&] {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
-        });
-        QVERIFY(QDir().mkpath(home.path() + "/SlotsTilvo"));
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
         const QString path = home.path() + "/SlotsTilvo/tilvoslot.conf";
         const QByteArray text = "[bins]\nautoplay=False\na stray line\n[harbour]\nkept=1\n";
         {

@@ -5,8 +5,6 @@
 //   animation_timing [runs]
 // Prints one line per figure: `<figure>: game <value> <unit>, reference|goal <value> <unit>,
 // ratio <r>`.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -16,15 +14,11 @@
 
 #include "app/machine.h"
 #include "reels/reels.h"
+#include "support/cputime.h"
 
 namespace {
 
-double cpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+using tilvo::bench::cpuMs;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

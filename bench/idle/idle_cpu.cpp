@@ -7,8 +7,6 @@
 // first renders are over before the measurement starts and the figure is the steady one.
 // Prints `cpu_ms=<ms> timers=<ms>,<ms>...`: user and system time of every thread of the process
 // in those 10 s, and the intervals of the game's timers that ran meanwhile.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,17 +17,12 @@
 
 #include "app/chosendraws.h"
 #include "app/machine.h"
+#include "support/cputime.h"
 
 namespace {
 
+using tilvo::bench::cpuMs;
 using tilvo::app::ChosenDraws;
-
-double cpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 template <typename Done>
 bool runUntil(int ms, Done done) {

@@ -5,8 +5,6 @@
 // tick of the first timer, each cell a picture with a see-through one over it.
 //   idle_floor [ms,ms,...|none] [cells]
 // Prints `cpu_ms=<ms>`: user and system time of the process in 10 s.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -17,14 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "support/cputime.h"
+
 namespace {
 
-double cpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+using tilvo::bench::cpuMs;
 
 // A cell of the reels: an opaque picture, and over it a see-through one while lit.
 class Cell final : public QWidget {
