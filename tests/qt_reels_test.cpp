@@ -10,6 +10,7 @@
 #include "support/qtenv.h"
 #include "ui/art.h"
 #include "ui/controlwidgets.h"
+#include "ui/svgdrawing.h"
 
 using tilvo::reels::Face;
 
@@ -17,7 +18,7 @@ namespace {
 
 using tilvo::app::ChosenDraws;
 
-constexpr int kRowPx = 125;
+constexpr int kRowPx = tilvo::ui::kSymbolPx;
 
 QImage opaque(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
