@@ -15,9 +15,9 @@
 #   private_home DIR                   # exports XDG_CONFIG_HOME=DIR/config and
 #                                      # XDG_RUNTIME_DIR=DIR/runtime (mode 700), both made
 #   private_sound_start || exit 77
-#       starts PulseAudio whose only output is the null sink "tilvo_test" (the default sink),
-#       with its runtime in a folder of its own (exports XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH,
-#       HOME); returns 1 with the reason on standard error where it cannot start.
+#       starts PulseAudio whose only output is the null sink "tilvo_test" (the default sink;
+#       record it from "tilvo_test.monitor") and exports PULSE_SERVER, which is all its
+#       clients need; returns 1 with the reason on standard error where it cannot start.
 #
 # Xvfb's process id is in private_xvfb_pid, the sound server's in private_sound_pid.
 
@@ -137,12 +137,16 @@ private_sound_start() {
     private_folder
     local run=$private_tmp/sound
     mkdir -m 700 "$run"
-    export XDG_RUNTIME_DIR=$run PULSE_RUNTIME_PATH=$run/pulse HOME=$run
-    pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    # The server keeps its state in a home and runtime folder of its own; its clients find it
+    # by PULSE_SERVER alone and need no cookie, so the caller's folders stay as they are.
+    XDG_RUNTIME_DIR=$run PULSE_RUNTIME_PATH=$run/pulse HOME=$run \
+        pulseaudio --daemonize=no --exit-idle-time=-1 -n \
         --load="module-null-sink sink_name=tilvo_test" \
-        --load="module-native-protocol-unix" >"$run/server.log" 2>&1 &
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$run/native" \
+        >"$run/server.log" 2>&1 &
     private_sound_pid=$!
     private_pids+=("$private_sound_pid")
+    export PULSE_SERVER=unix:$run/native
     local _
     for _ in $(seq 100); do
         pactl info >/dev/null 2>&1 && break
