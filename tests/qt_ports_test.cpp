@@ -86,16 +86,15 @@ QByteArray bytesOf(const QString& path) {
 
 // A folder nothing can be written into, root included (root ignores the permission bits, not
 // the immutable attribute); undone when it goes.
-// A settings folder of a test's own while it lives, with the game's store folder made in it
-// (QSettings keeps what it parsed per path); the suite's folder is the settings folder again
-// after it.
+// A settings folder of a test's own while it lives, with the game's store folder made in it;
+// the suite's folder is the settings folder again after it.
 class OwnSettingsHome {
 public:
     explicit OwnSettingsHome(QString suiteHome) : suite_(std::move(suiteHome)) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+        ::setenv("XDG_CONFIG_HOME", qPrintable(home_.path()), 1);
         made_ = QDir().mkpath(folder());
     }
-    ~OwnSettingsHome() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, suite_); }
+    ~OwnSettingsHome() { ::setenv("XDG_CONFIG_HOME", qPrintable(suite_), 1); }
     OwnSettingsHome(const OwnSettingsHome&) = delete;
     OwnSettingsHome& operator=(const OwnSettingsHome&) = delete;
     QString path() const { return home_.path(); }
@@ -322,11 +321,13 @@ private slots:
         }
 
         std::int32_t bank = 0;
+        std::vector<test::FakeMessageBoxes::Shown> boxes;
         const QString said = capturingStderr([&] {
             StoreMachine machine;
             machine.play();
             QVERIFY(machine.game.ended());
             bank = machine.game.g.bank;
+            boxes = machine.fakes.messages.shown;
         });
         readOnly.reset();
 
@@ -335,12 +336,24 @@ private slots:
         const QString copyName = path + (damage == Damage::EarlierCopyBeside ? ".bak.1" : ".bak");
         const QString keptLine = "slots-tilvo: kept a copy of " + path + " in " + copyName +
                                  ": it could not be read back whole";
-        const QString failLine = "slots-tilvo: could not save settings to " + path;
+        // A failed save says why, in the system's words, after the file's name.
+        const QRegularExpression failLine(
+            "^slots-tilvo: could not save settings to " + QRegularExpression::escape(path) +
+            " \\(.+\\)$");
+        const qsizetype failures = lines.filter(failLine).size();
         QCOMPARE(lines.count(keptLine), copied ? 1 : 0);
-        QCOMPARE(lines.count(failLine) > 0, saveFails);
+        QCOMPARE(failures > 0, saveFails);
         const qsizetype refusals = lines.filter("could not keep a copy of " + path).size();
         QCOMPARE(refusals, refused ? 1 : 0);
-        QCOMPARE(lines.size(), lines.count(keptLine) + lines.count(failLine) + refusals);
+        QCOMPARE(lines.size(), lines.count(keptLine) + failures + refusals);
+        // The player is shown the first save that failed, and only that one.
+        QCOMPARE(boxes.size(), std::size_t{saveFails || refused ? 1u : 0u});
+        if (!boxes.empty()) {
+            QCOMPARE(boxes[0].title, std::string("Slots Tilvo"));
+            QCOMPARE(boxes[0].icon, MessageIcon::Critical);
+            QVERIFY(QString::fromStdString(boxes[0].text)
+                        .startsWith("Your credit could not be saved to " + path + " ("));
+        }
 
         if (damage == Damage::DirectoryInItsPlace) {
             QVERIFY(QFileInfo(path + "/inside").isDir());
@@ -404,7 +417,9 @@ private slots:
             store.write("sailing", "player1", "bank", "40");
             QVERIFY(!store.flush());
         });
-        QCOMPARE(failed, "slots-tilvo: could not save settings to " + path + "\n");
+        QVERIFY2(failed.startsWith("slots-tilvo: could not save settings to " + path + " ("),
+                 qPrintable(failed));
+        QCOMPARE(failed.count('\n'), 1);
     }
 
     void theNoticeFlagsFileIsKeptLikeTheProfiles() {
