@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace tilvo::qt {
 
@@ -107,15 +108,28 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 // A private place for QSettings to read and write INI text: QSettings shares what it parsed
-// between objects on one path, so each use gets a path of its own.
+// between objects on one path, so each use gets a path of its own.  It is in memory where the
+// system has a folder for that, since QSettings puts every file it writes on the disk, which
+// costs a save several milliseconds for a file that is thrown away.
 struct Scratch {
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("store.conf"));
-    bool put(const QByteArray& bytes) {
-        QFile out(file);
-        return dir.isValid() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
-               out.flush();
+    Scratch() {
+        for (const QString& place :
+             {QStringLiteral("/dev/shm"), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
+            const QFileInfo info(place);
+            if (place.isEmpty() || !info.isDir() || !info.isWritable()) continue;
+            dir = std::make_unique<QTemporaryDir>(place + QStringLiteral("/slots-tilvo-XXXXXX"));
+            if (dir->isValid()) break;
+        }
+        if (dir == nullptr || !dir->isValid()) dir = std::make_unique<QTemporaryDir>();
+        file = dir->filePath(QStringLiteral("store.conf"));
     }
+    bool put(const QByteArray& bytes) const {
+        QFile out(file);
+        return dir->isValid() && out.open(QIODevice::WriteOnly) &&
+               out.write(bytes) == bytes.size() && out.flush();
+    }
+    std::unique_ptr<QTemporaryDir> dir;
+    QString file;
 };
 
 }  // namespace
@@ -200,18 +214,13 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
         return systemReason(error);
     };
     if (exists) ::fchmod(fd, old.st_mode & 07777);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return fail(errno);
+    // On the disk before it takes the old file's name, so that a power cut leaves one of the
+    // two whole.
+    if (!writeAll(fd, bytes) || ::fdatasync(fd) != 0) return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
     if (::rename(temporary.constData(), target.constData()) != 0) return fail(errno);
-    // The rename itself reaches the disk with the folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return {};
 }
 
