@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,6 +71,25 @@ private:
     bool held_ = false;
 };
 
+// Takes the lock in a child process that runs as an unprivileged player who owns the folder
+// and what is in it: 0 when it was taken, 1 when not, 3 when no such player can be made.
+int takenByAPlayer(const QString& top, const QString& folder) {
+    constexpr uid_t kPlayer = 65534;
+    if (::chmod(qPrintable(top), 0711) != 0) return 3;
+    for (const QString& path : {folder, folder + "/slots-tilvo.lock"}) {
+        if (::chown(qPrintable(path), kPlayer, kPlayer) != 0) return 3;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(3);
+        QtInstanceLock lock(folder);
+        ::_exit(lock.take() == InstanceLock::Outcome::Taken ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 3;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 Q_DECLARE_METATYPE(Leftover)
 
@@ -103,7 +123,11 @@ private slots:
                     break;
             }
         }
-        if (leftover == Leftover::Unreadable) QVERIFY(QFile::setPermissions(path, {}));
+        if (leftover == Leftover::Unreadable) {
+            QVERIFY(QFile::setPermissions(path, {}));
+            // Root reads any file: the start is tried by a player who cannot.
+            if (::geteuid() == 0) QCOMPARE(takenByAPlayer(dir.path(), folder), 0);
+        }
 
         auto lock = std::make_unique<QtInstanceLock>(folder);
         QCOMPARE(lock->take(), InstanceLock::Outcome::Taken);

@@ -147,8 +147,8 @@ InstanceLock::Outcome QtInstanceLock::take() {
     // On a first start the store's folder does not exist yet.
     QDir().mkpath(folder_);
     const QByteArray path = QFile::encodeName(path_);
-    auto unavailable = [this](int error) {
-        problem_ = "cannot lock " + path_.toStdString() + ": " + std::strerror(error);
+    auto unavailable = [this](const std::string& why) {
+        problem_ = "cannot lock " + path_.toStdString() + ": " + why;
         return Outcome::Unavailable;
     };
     // A copy that ends removes its file while it holds it; one that opened the file before
@@ -157,24 +157,26 @@ InstanceLock::Outcome QtInstanceLock::take() {
         // What the file holds does not matter, only whether a running copy holds it.  It is
         // never handed to a program the game starts.
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno == EACCES) {
+        const int refused = errno;
+        if (fd < 0 && refused == EACCES) {
             // A lock works on a file opened only for reading; one that cannot even be read is
             // the player's own, left behind, and is made readable.
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0 && errno == EACCES && ::chmod(path.constData(), 0644) == 0)
                 fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         }
-        if (fd < 0) return unavailable(errno);
+        if (fd < 0) return unavailable(std::strerror(refused));
         struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
             ::close(fd);
-            return unavailable(EISDIR);
+            return unavailable(S_ISDIR(held.st_mode) ? std::strerror(EISDIR)
+                                                     : "it is not a regular file");
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
-            return unavailable(error);
+            return unavailable(std::strerror(error));
         }
         struct stat named {};
         if (::stat(path.constData(), &named) != 0 || named.st_dev != held.st_dev ||
@@ -191,7 +193,7 @@ InstanceLock::Outcome QtInstanceLock::take() {
         }
         return Outcome::Taken;
     }
-    return unavailable(EAGAIN);
+    return unavailable(std::strerror(EAGAIN));
 }
 
 void QtInstanceLock::report(const std::string& line) {
