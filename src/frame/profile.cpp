@@ -76,6 +76,8 @@ void showFailedSave(Game& game) {
                              failure.reason +
                              "). The game goes on, but what you win now may not be kept.";
     game.afterHandler([&game, text] {
+        // The machine behind the message shows the credit it speaks of.
+        game.redraw();
         game.ports.messages.show("Slots Tilvo", text, MessageIcon::Critical, MessageButtons::Ok);
     });
 }
