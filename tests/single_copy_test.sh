@@ -2,7 +2,8 @@
 # One running machine per player store, tried with the real program on a private X server: a
 # second start on the same settings folder shows "Slots Tilvo is already running.", ends once
 # Return answers it and leaves the store as it was; after the first copy is killed (its lock
-# left behind), a new start plays.  Skipped (exit 77) where Xvfb or xdotool is missing.
+# left behind), a new start plays, as it does over a lock file that is empty, garbage or a
+# directory.  Skipped (exit 77) where Xvfb or xdotool is missing.
 set -euo pipefail
 game=$1
 for tool in Xvfb xdotool; do
@@ -103,21 +104,21 @@ leftover() {
         fail "a start over a leftover lock ($name) did not show its machine: $(cat "$work/$name.err")"
     grep -q 'already running' "$work/$name.err" && fail "a start over a leftover lock ($name) was refused"
     quit_copy "$copy"
-    cat "$work/$name.err"
 }
 quit_copy "$third"
 : >"$store/slots-tilvo.lock"
-leftover empty >/dev/null
+leftover empty
 head -c 300 /dev/urandom >"$store/slots-tilvo.lock"
-leftover garbage >/dev/null
+leftover garbage
 printf '1\ninit\n%s\n' "$(hostname)" >"$store/slots-tilvo.lock"
-leftover "record of a live process" >/dev/null
+leftover "record of a live process"
 echo "a leftover lock file that is empty, garbage or names a live process does not refuse a start"
 
 # A lock that cannot be made lets the game play, with one line on standard error.
 rm -f "$store/slots-tilvo.lock"
 mkdir -p "$store/slots-tilvo.lock/inside"
-said=$(leftover directory)
+leftover directory
+said=$(cat "$work/directory.err")
 [[ $(grep -c . <<<"$said") == 1 && $said == *"cannot tell whether another copy is running"* ]] ||
     fail "a directory in the lock's place was not told in one line: $said"
 echo "a directory in the lock's place lets the game play and says so in one line"
