@@ -228,6 +228,18 @@ TEST_F(Gamble, ALosingBetClosesTheGambleAfterThreeSeconds) {
     EXPECT_EQ(g.total, 250) << "a lost gamble leaves the win it gambled in the winnings";
 }
 
+TEST_F(Gamble, AFailedSaveOfALostCardIsShownOnlyOnceTheLossHasBeenShown) {
+    enter();
+    m.settings.failFlush = true;
+    std::vector<std::size_t> shownAtSleeps;
+    m.pump.onSleep = [&](int) { shownAtSleeps.push_back(m.messages.shown.size()); };
+    bet(t.betblack, diamonds);
+    EXPECT_EQ(shownAtSleeps, std::vector<std::size_t>{0}) << "nothing in the card's reveal";
+    ASSERT_EQ(m.messages.shown.size(), 1u);
+    EXPECT_EQ(m.messages.shown[0].icon, MessageIcon::Critical);
+    EXPECT_FALSE(panelOpen());
+}
+
 TEST_F(Gamble, ABetPressedWhileTheGambleIsOpenTakesTheStakeBackFirst) {
     enter();
     bet(t.betred, hearts);  // the stake is 500 now

@@ -72,6 +72,118 @@ TEST(ProfileStore, LoadingSetsNoDefaultsAndAFailedValueKeepsWhatTheGlobalHeld) {
     EXPECT_EQ(g.currentplayer, "") << "the name is taken as read, empty when missing";
 }
 
+// A value the game cannot read is replaced by the next save, so the store is told to keep the
+// file as it is first; a value that is missing or reads has nothing to lose.
+struct StoredValueCase {
+    const char* name;
+    const char* key;
+    const char* stored;
+    bool kept;
+};
+
+class UnreadableValue : public ::testing::TestWithParam<StoredValueCase> {};
+
+TEST_P(UnreadableValue, OneTheGameCannotReadKeepsTheFileBeforeItIsWritten) {
+    test::FakeMachine m;
+    m.storeProfile(1, {{"games", "7"}, {GetParam().key, GetParam().stored}});
+    frame::loadprofile(m.game, 1);
+    EXPECT_EQ(m.settings.keptCopies,
+              GetParam().kept ? std::vector<std::string>{"sailing"} : std::vector<std::string>{});
+    EXPECT_EQ(m.game.g.games, 7) << "the values that read are read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, UnreadableValue,
+    ::testing::Values(
+        StoredValueCase{"CreditPastTheLargestAmount", "bank", "2147483648", true},
+        StoredValueCase{"AHundredDigits", "bank", "1000000000000000000000000000000000000000000000000"
+                                                  "000000000000000000000000000000000000000000000000"
+                                                  "000", true},
+        StoredValueCase{"AFraction", "bank", "12.5", true},
+        StoredValueCase{"ACountBelowTheSmallest", "howmanyspins", "-40000", true},
+        StoredValueCase{"AWord", "reelspeed", "fast", true},
+        StoredValueCase{"TheLargestAmount", "bank", "2147483647", false},
+        StoredValueCase{"BlanksAroundANumber", "bank", " 1250 ", false},
+        StoredValueCase{"NothingStored", "bank", "", false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ProfileStore, AnUnreadableValueOfASlotNotLoadedIsLeftAlone) {
+    test::FakeMachine m;
+    m.storeProfile(3, {{"bank", "12.5"}});
+    frame::loadprofile(m.game, 1);
+    frame::saveprofile(m.game);
+    EXPECT_TRUE(m.settings.keptCopies.empty());
+    EXPECT_EQ(m.stored("player3", "bank"), "12.5");
+}
+
+// A save that fails is shown to the player once in a run, after the handler that saved.
+const char* const kFailedSaveText =
+    "Your credit could not be saved to /home/skipper/.config/SlotsTilvo/sailing.conf (No space "
+    "left on device). The game goes on, but what you win now may not be kept.";
+
+TEST(FailedSave, TheFirstOfARunIsShownOnceWithTheFileAndTheSystemsReason) {
+    test::FakeMachine m;
+    m.start();
+    m.settings.failFlush = true;
+    m.run([&] { m.game.playerClick(m.game.tilvo.COINSIN); });
+    ASSERT_EQ(m.messages.shown.size(), 1u);
+    const auto& box = m.messages.shown[0];
+    EXPECT_EQ(box.title, "Slots Tilvo");
+    EXPECT_EQ(box.text, kFailedSaveText);
+    EXPECT_EQ(box.icon, MessageIcon::Critical);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+
+    m.run([&] { m.game.playerClick(m.game.tilvo.COINSIN); });
+    m.settings.failFlush = false;
+    m.run([&] { m.game.playerClick(m.game.tilvo.COINSIN); });
+    m.settings.failFlush = true;
+    m.run([&] { m.game.playerClick(m.game.tilvo.COINSIN); });
+    EXPECT_EQ(m.messages.shown.size(), 1u) << "later failures are not shown";
+    EXPECT_EQ(m.game.g.bank, 100) << "the game goes on";
+}
+
+TEST(FailedSave, AfterASpinTheBoxWaitsUntilTheSpinsHandlerHasReturned) {
+    test::FakeMachine m;
+    m.start();
+    m.run([&] { m.game.playerClick(m.game.tilvo.COINSIN); });
+    m.settings.failFlush = true;
+    std::size_t shownInside = 0;
+    m.pump.onSleep = [&](int) { shownInside += m.messages.shown.size(); };
+    m.pump.onDoEvents = [&](int) { shownInside += m.messages.shown.size(); };
+    bool clicked = false;
+    m.run([&] {
+        m.game.playerClick(m.game.tilvo.play[1]);
+        clicked = true;
+        EXPECT_TRUE(m.messages.shown.empty()) << "not before the handler has returned";
+    });
+    ASSERT_TRUE(clicked);
+    EXPECT_GT(m.pump.sleptMs, 0) << "the spin waited";
+    EXPECT_EQ(shownInside, 0u) << "nothing is shown inside the spin's waits";
+    ASSERT_EQ(m.messages.shown.size(), 1u);
+    EXPECT_EQ(m.messages.shown[0].text, kFailedSaveText);
+}
+
+TEST(FailedSave, OneInAHandlerStartedInsideAnotherWaitsForTheOuterOne) {
+    test::FakeMachine m;
+    m.start();
+    m.settings.failFlush = true;
+    m.run([&] {
+        m.game.dispatch([&] { frame::saveprofile(m.game); });
+        m.game.sleep(1000);
+        EXPECT_TRUE(m.messages.shown.empty());
+    });
+    EXPECT_EQ(m.messages.shown.size(), 1u);
+}
+
+TEST(FailedSave, TheSaveAtTheCloseShowsNothingOnceTheProgramHasEnded) {
+    test::FakeMachine m;
+    m.start();
+    m.settings.failFlush = true;
+    m.run([&] { frame::Form_QueryUnload(m.game); });
+    EXPECT_TRUE(m.game.ended());
+    EXPECT_TRUE(m.messages.shown.empty());
+}
+
 struct NoticeCase {
     const char* stored;
     bool shown;

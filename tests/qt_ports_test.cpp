@@ -9,6 +9,9 @@
 #include <QtTest>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
+#include <sys/inotify.h>
+#include <thread>
 #include <linux/fs.h>
 #include <random>
 #include <sys/ioctl.h>
@@ -87,16 +90,15 @@ QByteArray bytesOf(const QString& path) {
 
 // A folder nothing can be written into, root included (root ignores the permission bits, not
 // the immutable attribute); undone when it goes.
-// A settings folder of a test's own while it lives, with the game's store folder made in it
-// (QSettings keeps what it parsed per path); the suite's folder is the settings folder again
-// after it.
+// A settings folder of a test's own while it lives, with the game's store folder made in it;
+// the suite's folder is the settings folder again after it.
 class OwnSettingsHome {
 public:
     explicit OwnSettingsHome(QString suiteHome) : suite_(std::move(suiteHome)) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+        ::setenv("XDG_CONFIG_HOME", qPrintable(home_.path()), 1);
         made_ = QDir().mkpath(folder());
     }
-    ~OwnSettingsHome() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, suite_); }
+    ~OwnSettingsHome() { ::setenv("XDG_CONFIG_HOME", qPrintable(suite_), 1); }
     OwnSettingsHome(const OwnSettingsHome&) = delete;
     OwnSettingsHome& operator=(const OwnSettingsHome&) = delete;
     QString path() const { return home_.path(); }
@@ -166,6 +168,52 @@ struct StoreMachine {
     }
 };
 
+// What the settings library can leave beside the store when it is killed, or when its folder
+// was copied or restored by hand.
+enum class LibraryLock { Directory, Garbage };
+
+// A value in the played slot that the game cannot read.
+enum class Unreadable {
+    CreditPastTheLargestAmount,
+    AHundredDigits,
+    AFraction,
+    ACountBelowTheSmallest,
+    ADuplicatedSection,
+    AKeyTwice,
+};
+
+// The names of the files opened or made in a folder, in order, while the watch lives.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& folder) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) ::inotify_add_watch(fd_, qPrintable(folder), IN_OPEN | IN_CREATE);
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    QStringList names() {
+        QStringList seen;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) seen << QString::fromLocal8Bit(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 enum class Damage {
     None,
     UnmatchedQuote,
@@ -184,6 +232,8 @@ enum class Damage {
 
 }  // namespace
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(LibraryLock)
+Q_DECLARE_METATYPE(Unreadable)
 
 class PortsTest : public QObject {
     Q_OBJECT
@@ -323,11 +373,13 @@ private slots:
         }
 
         std::int32_t bank = 0;
+        std::vector<test::FakeMessageBoxes::Shown> boxes;
         const QString said = capturingStderr([&] {
             StoreMachine machine;
             machine.play();
             QVERIFY(machine.game.ended());
             bank = machine.game.g.bank;
+            boxes = machine.fakes.messages.shown;
         });
         readOnly.reset();
 
@@ -336,12 +388,24 @@ private slots:
         const QString copyName = path + (damage == Damage::EarlierCopyBeside ? ".bak.1" : ".bak");
         const QString keptLine = "slots-tilvo: kept a copy of " + path + " in " + copyName +
                                  ": it could not be read back whole";
-        const QString failLine = "slots-tilvo: could not save settings to " + path;
+        // A failed save says why, in the system's words, after the file's name.
+        const QRegularExpression failLine(
+            "^slots-tilvo: could not save settings to " + QRegularExpression::escape(path) +
+            " \\(.+\\)$");
+        const qsizetype failures = lines.filter(failLine).size();
         QCOMPARE(lines.count(keptLine), copied ? 1 : 0);
-        QCOMPARE(lines.count(failLine) > 0, saveFails);
+        QCOMPARE(failures > 0, saveFails);
         const qsizetype refusals = lines.filter("could not keep a copy of " + path).size();
         QCOMPARE(refusals, refused ? 1 : 0);
-        QCOMPARE(lines.size(), lines.count(keptLine) + lines.count(failLine) + refusals);
+        QCOMPARE(lines.size(), lines.count(keptLine) + failures + refusals);
+        // The player is shown the first save that failed, and only that one.
+        QCOMPARE(boxes.size(), std::size_t{saveFails || refused ? 1u : 0u});
+        if (!boxes.empty()) {
+            QCOMPARE(boxes[0].title, std::string("Slots Tilvo"));
+            QCOMPARE(boxes[0].icon, MessageIcon::Critical);
+            QVERIFY(QString::fromStdString(boxes[0].text)
+                        .startsWith("Your credit could not be saved to " + path + " ("));
+        }
 
         if (damage == Damage::DirectoryInItsPlace) {
             QVERIFY(QFileInfo(path + "/inside").isDir());
@@ -405,7 +469,9 @@ private slots:
             store.write("sailing", "player1", "bank", "40");
             QVERIFY(!store.flush());
         });
-        QCOMPARE(failed, "slots-tilvo: could not save settings to " + path + "\n");
+        QVERIFY2(failed.startsWith("slots-tilvo: could not save settings to " + path + " ("),
+                 qPrintable(failed));
+        QCOMPARE(failed.count('\n'), 1);
     }
 
     void theNoticeFlagsFileIsKeptLikeTheProfiles() {
@@ -433,6 +499,168 @@ private slots:
                            ".bak: it could not be read back whole\n");
         QCOMPARE(bytesOf(path + ".bak"), text);
         QCOMPARE(readOnDisk(path).at("bins/autoplay"), QStringLiteral("True"));
+    }
+
+    // The game's own lock makes it the only writer of its store, so nothing the settings
+    // library left behind holds a save up.
+    void aLeftoverLockOfTheSettingsLibraryDoesNotHoldASaveUp_data() {
+        QTest::addColumn<LibraryLock>("leftover");
+        QTest::newRow("a directory") << LibraryLock::Directory;
+        QTest::newRow("garbage bytes") << LibraryLock::Garbage;
+    }
+    void aLeftoverLockOfTheSettingsLibraryDoesNotHoldASaveUp() {
+        QFETCH(LibraryLock, leftover);
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString path = home.folder() + "/sailing.conf";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(profileSection(1, "Ann"));
+        }
+        const QString leftoverPath = path + ".lock";
+        if (leftover == LibraryLock::Directory) {
+            QVERIFY(QDir().mkpath(leftoverPath + "/inside"));
+        } else {
+            QFile file(leftoverPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(seededBytes(0x5eed0003, 200));
+        }
+
+        // The saves run beside the test, which gives up on them after a few seconds.
+        auto store = std::make_shared<qt::QtSettingsStore>();
+        std::packaged_task<std::pair<bool, bool>()> saves([store] {
+            store->write("sailing", "player1", "bank", "2500");
+            const bool first = store->flush();
+            store->write("sailing", "player1", "bank", "2600");
+            return std::pair{first, store->flush()};
+        });
+        auto done = saves.get_future();
+        std::thread saving(std::move(saves));
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            saving.detach();
+            QFAIL("a save waits on the leftover lock");
+        }
+        saving.join();
+        const auto [first, second] = done.get();
+        QVERIFY(first);
+        QVERIFY(second);
+        QCOMPARE(readOnDisk(path).at("player1/bank"), QStringLiteral("2600"));
+        QCOMPARE(readOnDisk(path).at("player1/currentplayer"), QStringLiteral("Ann"));
+        QVERIFY(QFileInfo::exists(leftoverPath));  // not the game's to remove
+    }
+
+    // The credit of the played slot that the game cannot read is replaced by the first save,
+    // so the file as the player left it is kept beside it first, as a damaged file is.
+    void aValueTheGameCannotReadIsKeptBeforeTheFirstSave_data() {
+        QTest::addColumn<Unreadable>("value");
+        QTest::newRow("credit past the largest amount") << Unreadable::CreditPastTheLargestAmount;
+        QTest::newRow("a hundred digits") << Unreadable::AHundredDigits;
+        QTest::newRow("a fraction") << Unreadable::AFraction;
+        QTest::newRow("a count below the smallest") << Unreadable::ACountBelowTheSmallest;
+        QTest::newRow("a duplicated section") << Unreadable::ADuplicatedSection;
+        QTest::newRow("a key twice") << Unreadable::AKeyTwice;
+    }
+    void aValueTheGameCannotReadIsKeptBeforeTheFirstSave() {
+        QFETCH(Unreadable, value);
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString path = home.folder() + "/sailing.conf";
+        QByteArray text = sixProfiles();
+        switch (value) {
+            case Unreadable::CreditPastTheLargestAmount:
+                text.replace("bank=1000\n", "bank=2147483648\n");
+                break;
+            case Unreadable::AHundredDigits:
+                text.replace("bank=1000\n", "bank=" + QByteArray(100, '7') + "\n");
+                break;
+            case Unreadable::AFraction: text.replace("bank=1000\n", "bank=12.5\n"); break;
+            case Unreadable::ACountBelowTheSmallest:
+                text.replace("howmanyspins=1\n", "howmanyspins=-40000\n");
+                break;
+            case Unreadable::ADuplicatedSection:
+                text += profileSection(1, "Ann's twin");
+                break;
+            case Unreadable::AKeyTwice:
+                text.replace("bank=1000\n", "bank=1000\nbank=900\n");
+                break;
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(text), text.size());
+        }
+        const QString said = capturingStderr([&] {
+            StoreMachine machine;
+            machine.game.dispatch([&] { frame::Form_Load(machine.game); });
+            machine.click(machine.game.tilvo.COINSIN);
+            machine.click(machine.game.tilvo.COINSIN);
+        });
+        QCOMPARE(said, "slots-tilvo: kept a copy of " + path + " in " + path +
+                           ".bak: it could not be read back whole\n");
+        QCOMPARE(bytesOf(path + ".bak"), text);
+        const auto disk = readOnDisk(path);
+        QCOMPARE(disk.at("player2/bank"), QStringLiteral("2000"));  // the others as they were
+    }
+
+    // Whatever the store holds, a start reads it only once this copy holds the lock: a copy
+    // that is refused, or one started while another closes, never reads a credit that is
+    // about to change.
+    void theStoreIsReadOnlyOnceTheLockIsHeld() {
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        {
+            QFile file(home.folder() + "/sailing.conf");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(profileSection(1, "Ann"));
+        }
+        FolderWatch watch(home.folder());
+        QVERIFY(watch.watching());
+        test::ScriptedRandom draws;
+        test::FakeMessageBoxes boxes;
+        test::FakeDisplayMode display;
+        test::FakeScreen screen;
+        {
+            app::QtMachine machine(app::QtMachine::Chosen{&draws, &boxes, &display, &screen});
+            QVERIFY(watch.names().isEmpty());  // made, but nothing opened yet
+            QVERIFY(machine.start());
+            QCOMPARE(machine.game.g.bank, 1000);
+        }
+        const QStringList names = watch.names();
+        const qsizetype lock = names.indexOf("slots-tilvo.lock");
+        const qsizetype store = names.indexOf("sailing.conf");
+        QVERIFY2(lock >= 0 && store >= 0, qPrintable(names.join(' ')));
+        QVERIFY2(lock < store, qPrintable(names.join(' ')));
+    }
+
+    // A failed save is told on standard error each time, and the first one that works after
+    // it says so once.
+    void aSaveThatWorksAfterAFailedOneSaysSoOnce() {
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString path = home.folder() + "/sailing.conf";
+        QVERIFY(QDir().mkpath(path));  // a directory in the store's place
+        qt::QtSettingsStore store;
+        const QString failing = capturingStderr([&] {
+            store.write("sailing", "player1", "bank", "5");
+            QVERIFY(!store.flush());
+            store.write("sailing", "player1", "bank", "6");
+            QVERIFY(!store.flush());
+        });
+        const QString failLine =
+            "slots-tilvo: could not save settings to " + path + " (Is a directory)\n";
+        QCOMPARE(failing, failLine + failLine);
+        QCOMPARE(store.lastFailure().file, path.toStdString());
+        QCOMPARE(store.lastFailure().reason, std::string("Is a directory"));
+
+        QVERIFY(QDir(path).removeRecursively());
+        const QString working = capturingStderr([&] {
+            QVERIFY(store.flush());  // what failed is saved now, unasked
+            store.write("sailing", "player1", "bank", "7");
+            QVERIFY(store.flush());
+        });
+        QCOMPARE(working, "slots-tilvo: saved settings to " + path + " again\n");
+        QCOMPARE(readOnDisk(path).at("player1/bank"), QStringLiteral("7"));
     }
 
     void theTwentyThreeSoundsAreEmbeddedAsPcmWaveImages() {

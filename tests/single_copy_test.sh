@@ -2,7 +2,8 @@
 # One running machine per player store, tried with the real program on a private X server: a
 # second start on the same settings folder shows "Slots Tilvo is already running.", ends once
 # Return answers it and leaves the store as it was; after the first copy is killed (its lock
-# left behind), a new start plays.  Skipped (exit 77) where Xvfb or xdotool is missing.
+# left behind), a new start plays, as it does over a lock file that is empty, garbage or a
+# directory.  Skipped (exit 77) where Xvfb or xdotool is missing.
 set -euo pipefail
 game=$1
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
@@ -80,3 +81,37 @@ xdotool search --all --onlyvisible --pid "$third" --name '^Slots Tilvo$' >/dev/n
     fail "a start after the kill was refused"
 grep -q 'already running' "$work/third.err" && fail "a start after the kill was refused"
 echo "after SIGKILL of the first copy, a new start plays"
+
+# A lock file that no running copy holds never refuses a start, whatever it holds: what a
+# power cut in the middle of its write leaves, or a record of a process that runs.
+quit_copy() {
+    kill -9 "$1"
+    wait "$1" 2>/dev/null || true
+}
+leftover() {
+    local name=$1
+    "$game" 2>"$work/$name.err" &
+    local copy=$!
+    pids+=("$copy")
+    waitwindow 30 --pid "$copy" --name '^Current Player' >/dev/null ||
+        fail "a start over a leftover lock ($name) did not show its machine: $(cat "$work/$name.err")"
+    grep -q 'already running' "$work/$name.err" && fail "a start over a leftover lock ($name) was refused"
+    quit_copy "$copy"
+}
+quit_copy "$third"
+: >"$store/slots-tilvo.lock"
+leftover empty
+head -c 300 /dev/urandom >"$store/slots-tilvo.lock"
+leftover garbage
+printf '1\ninit\n%s\n' "$(hostname)" >"$store/slots-tilvo.lock"
+leftover "record of a live process"
+echo "a leftover lock file that is empty, garbage or names a live process does not refuse a start"
+
+# A lock that cannot be made lets the game play, with one line on standard error.
+rm -f "$store/slots-tilvo.lock"
+mkdir -p "$store/slots-tilvo.lock/inside"
+leftover directory
+said=$(cat "$work/directory.err")
+[[ $(grep -c . <<<"$said") == 1 && $said == *"cannot tell whether another copy is running"* ]] ||
+    fail "a directory in the lock's place was not told in one line: $said"
+echo "a directory in the lock's place lets the game play and says so in one line"

@@ -1,6 +1,5 @@
 #include "app/machine.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -35,7 +34,8 @@ QIcon windowIcon() {
 }  // namespace
 
 QtMachine::QtMachine(const Chosen& chosen)
-    : lock(QFileInfo(settings.fileName(frame::kProfileApp)).absolutePath()),
+    // The lock's folder is found without reading the store: nothing is read before it is held.
+    : lock(settings.folder()),
       game(Ports{settings, resources, sound, chosen.screen != nullptr ? *chosen.screen : screen,
                  chosen.display != nullptr ? *chosen.display : display,
                  chosen.messages != nullptr ? *chosen.messages : messages, pump,

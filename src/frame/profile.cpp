@@ -65,6 +65,23 @@ std::string profileSection(const std::string& slot) {
     return "player";
 }
 
+// The first save of a run that fails is shown, once the handler that saved has returned: a
+// message in the middle of a spin or a card would stop it there.  Later ones are only told on
+// standard error by the store.
+void showFailedSave(Game& game) {
+    if (game.g.saveFailureShown) return;
+    game.g.saveFailureShown = true;
+    const auto failure = game.ports.settings.lastFailure();
+    const std::string text = "Your credit could not be saved to " + failure.file + " (" +
+                             failure.reason +
+                             "). The game goes on, but what you win now may not be kept.";
+    game.afterHandler([&game, text] {
+        // The machine behind the message shows the credit it speaks of.
+        game.redraw();
+        game.ports.messages.show("Slots Tilvo", text, MessageIcon::Critical, MessageButtons::Ok);
+    });
+}
+
 }  // namespace
 
 void saveprofile(Game& game) {
@@ -91,20 +108,26 @@ void saveprofile(Game& game) {
         store.write(kProfileApp, section, k.key, std::to_string(value));
     }
     store.write(kProfileApp, section, kNameKey, game.g.currentplayer);
-    store.flush();
+    if (!store.flush()) showFailedSave(game);
 }
 
 void loadprofile(Game& game, int slot, const std::function<void()>& onFailedRead) {
     auto& store = game.ports.settings;
     const std::string section = "player" + std::to_string(slot);
+    bool unreadable = false;
     for (const auto& k : kNumbers) {
         // A value that is missing, not a number or out of range leaves its global alone.
-        const auto value = parseWhole(store.read(kProfileApp, section, k.key));
+        const std::string text = store.read(kProfileApp, section, k.key);
+        const auto value = parseWhole(text);
         const bool stored = value && (k.count != nullptr ? (game.g.*k.count).set(*value)
                                                           : (game.g.*k.amount).set(*value));
-        if (!stored && onFailedRead) onFailedRead();
+        if (stored) continue;
+        if (!trimmed(text).empty()) unreadable = true;
+        if (onFailedRead) onFailedRead();
     }
     game.g.currentplayer = store.read(kProfileApp, section, kNameKey);
+    // The next save writes the global in its place, so the file as the player left it is kept.
+    if (unreadable) store.keepCopyBeforeWriting(kProfileApp);
 }
 
 bool autoplayNoticeShown(Game& game) {

@@ -19,11 +19,28 @@ Game::Game(Ports p) : ports(p) {
 
 void Game::dispatch(const std::function<void()>& handler) {
     if (ended_ || !handler) return;
+    ++running_;
     try {
         handler();
     } catch (const ProgramEnded&) {
         // The program has ended; the event loop is told by endProgram().
+    } catch (...) {
+        --running_;
+        throw;
     }
+    if (--running_ > 0 || afterHandler_.empty()) return;
+    auto work = std::move(afterHandler_);
+    afterHandler_.clear();
+    for (auto& piece : work) dispatch(piece);
+}
+
+void Game::afterHandler(std::function<void()> work) {
+    if (ended_ || !work) return;
+    if (running_ == 0) {
+        dispatch(work);
+        return;
+    }
+    afterHandler_.push_back(std::move(work));
 }
 
 void Game::playerClick(const Control& control) {

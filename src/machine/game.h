@@ -80,6 +80,11 @@ public:
         Game& game_;
     };
 
+    // Runs `work` once the handler that runs now has returned, and every handler it was
+    // started inside: never inside a spin's waits or a card's reveal.  At once when no handler
+    // runs; never once the program has ended.
+    void afterHandler(std::function<void()> work);
+
     // Handles pending events; when one of them ended the program, this handler ends too.
     void doEvents();
     // Lets ms pass with nothing handled.
@@ -95,6 +100,8 @@ private:
     bool holdInput(const std::function<void()>& input);
 
     bool ended_ = false;
+    int running_ = 0;  // handlers on the stack, started by dispatch
+    std::vector<std::function<void()>> afterHandler_;
     int inputHolds_ = 0;
     std::vector<std::function<void()>> heldInput_;
 };

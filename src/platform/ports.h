@@ -23,6 +23,15 @@ public:
                        const std::string& key, const std::string& value) = 0;
     // Puts every write so far on disk; false when that failed.
     virtual bool flush() = 0;
+    // After a flush that failed: the file it could not write and the system's reason.
+    struct Failure {
+        std::string file;
+        std::string reason;
+    };
+    virtual Failure lastFailure() = 0;
+    // An application's file holds a value the game cannot read, which a save would replace:
+    // the file as it is now is kept (a copy beside it) before anything is written over it.
+    virtual void keepCopyBeforeWriting(const std::string& app) = 0;
 };
 
 // The bytes of the program's named sound resources.
@@ -75,7 +84,8 @@ public:
         Unavailable,    // the lock cannot be taken for another reason (a read-only folder)
     };
     virtual ~InstanceLock() = default;
-    // A lock left behind by a copy that was killed is taken over; a live holder never is.
+    // A lock that no running copy holds is taken, whatever a copy that was killed left in
+    // its place; a live holder never is.
     virtual Outcome take() = 0;
     // After Unavailable: why, in a few words (the folder and the system's reason).
     virtual std::string problem() = 0;

@@ -115,6 +115,8 @@ public:
     void write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
     bool flush() override;
+    Failure lastFailure() override { return failure; }
+    void keepCopyBeforeWriting(const std::string& app) override { keptCopies.push_back(app); }
 
     FakeValues values;
     // Every write in order, for the tests of what is saved when; a long session that only needs
@@ -123,6 +125,9 @@ public:
     bool recordWrites = true;
     int flushes = 0;
     bool failFlush = false;
+    Failure failure{"/home/skipper/.config/SlotsTilvo/sailing.conf", "No space left on device"};
+    // The applications whose file is to be kept before it is written, in the order asked.
+    std::vector<std::string> keptCopies;
     std::function<void()> onFlush;  // runs at every flush: what a killed program would leave
 };
 

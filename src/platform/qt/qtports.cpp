@@ -11,13 +11,18 @@
 #include <QScreen>
 #include <QDesktopServices>
 #include <QDir>
+#include <QStandardPaths>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tilvo::qt {
 
@@ -25,104 +30,170 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
+QString QtSettingsStore::defaultFolder() {
+    // Where QSettings keeps a vendor's files on this system; asking QSettings itself would
+    // read the store before the game holds its lock.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+           QLatin1String(kVendor);
+}
+
+QString QtSettingsStore::fileName(const std::string& app) const {
+    return folder_ + '/' + q(app) + QStringLiteral(".conf");
+}
+
 QtSettingsStore::File& QtSettingsStore::fileFor(const std::string& app) {
     for (auto& file : files_) {
         if (file.app == app) return file;
     }
     File file;
     file.app = app;
-    file.settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                kVendor, q(app));
-    file.damaged = !readBackWhole(file.settings->fileName(), *file.settings);
+    file.path = fileName(app);
+    StoreContents contents = readStore(file.path);
+    file.values = std::move(contents.values);
+    file.damaged = !contents.whole;
     files_.push_back(std::move(file));
     return files_.back();
 }
 
-QString QtSettingsStore::fileName(const std::string& app) { return settingsFor(app).fileName(); }
+void QtSettingsStore::keepCopyBeforeWriting(const std::string& app) { fileFor(app).damaged = true; }
 
 bool QtSettingsStore::mayWrite(File& file) {
     if (!file.damaged || file.copied) return true;
     if (file.refused) return false;
-    // QSettings writes back only what it read: keep the whole file before anything replaces it.
-    const QString path = file.settings->fileName();
-    const QString copy = keepCopy(path);
+    // A save writes back only what was read: keep the whole file before anything replaces it.
+    QString why;
+    const QString copy = keepCopy(file.path, &why);
     if (copy.isEmpty()) {
         file.refused = true;
+        file.refusal = "no copy of it could be kept: " + why;
         std::fprintf(stderr,
                      "slots-tilvo: could not keep a copy of %s, which could not be read back "
                      "whole: nothing is saved to it\n",
-                     qPrintable(path));
+                     qPrintable(file.path));
         return false;
     }
     file.copied = true;
     std::fprintf(stderr, "slots-tilvo: kept a copy of %s in %s: it could not be read back whole\n",
-                 qPrintable(path), qPrintable(copy));
+                 qPrintable(file.path), qPrintable(copy));
     return true;
 }
 
 std::string QtSettingsStore::read(const std::string& app, const std::string& section,
                                   const std::string& key) {
-    const QVariant value = settingsFor(app).value(q(section) + '/' + q(key));
-    return value.isValid() ? value.toString().toStdString() : std::string{};
+    const File& file = fileFor(app);
+    const auto found = file.values.find(q(section) + '/' + q(key));
+    return found == file.values.end() ? std::string{} : found->second.toStdString();
 }
 
 void QtSettingsStore::write(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& value) {
     File& file = fileFor(app);
+    file.unsaved = true;  // a write refused below is a save that fails
     if (!mayWrite(file)) return;
     const QString fullKey = q(section) + '/' + q(key);
-    file.settings->setValue(fullKey, q(value));
+    file.values[fullKey] = q(value);
     file.written[fullKey] = q(value);
+}
+
+QString QtSettingsStore::save(File& file) {
+    if (file.refused) return file.refusal;
+    // Set over what is on disk now, as QSettings itself would merge them.
+    QString failure;
+    const QByteArray base = bytesOnDisk(file.path, &failure);
+    if (!failure.isEmpty()) return failure;
+    const auto bytes = withValues(base, file.written);
+    if (!bytes) return QStringLiteral("the settings could not be put together");
+    // On a first start the store's folder does not exist yet.
+    QDir().mkpath(folder_);
+    return replaceFile(file.path, *bytes);
 }
 
 bool QtSettingsStore::flush() {
     bool ok = true;
     for (auto& file : files_) {
-        if (file.refused) {
-            ok = false;
+        if (!file.unsaved) continue;
+        const QString failure = save(file);
+        if (failure.isEmpty()) {
+            file.unsaved = false;
+            if (file.failing)
+                std::fprintf(stderr, "slots-tilvo: saved settings to %s again\n",
+                             qPrintable(file.path));
+            file.failing = false;
             continue;
         }
-        file.settings->sync();
-        // A file this run wrote nothing to has nothing to lose, whatever it reports.
-        if (file.settings->status() == QSettings::NoError || file.written.empty()) continue;
-        // QSettings keeps reporting a read error of the file it started from, even after a
-        // write that worked; what is on disk now tells.
-        if (holdsOnDisk(file.settings->fileName(), file.written)) {
-            // Start again from the file as written, so that the next save's status is its own.
-            file.settings.reset();
-            file.settings = std::make_unique<QSettings>(QSettings::NativeFormat,
-                                                        QSettings::UserScope, kVendor, q(file.app));
-            continue;
-        }
-        // The game shows nothing, but the player can find out why progress is not kept.
-        std::fprintf(stderr, "slots-tilvo: could not save settings to %s\n",
-                     qPrintable(file.settings->fileName()));
+        // A file that is refused has said why already.
+        if (!file.refused)
+            std::fprintf(stderr, "slots-tilvo: could not save settings to %s (%s)\n",
+                         qPrintable(file.path), qPrintable(failure));
+        if (ok) failure_ = {file.path.toStdString(), failure.toStdString()};
+        file.failing = true;
         ok = false;
     }
     return ok;
 }
 
 QtInstanceLock::QtInstanceLock(QString folder)
-    : folder_(std::move(folder)),
-      path_(QDir(folder_).filePath(QString::fromLatin1(kFileName))),
-      file_(path_) {
-    // A holder is given up only when its process is gone, never for the age of its lock: the
-    // machine runs for hours.
-    file_.setStaleLockTime(0);
+    : folder_(std::move(folder)), path_(QDir(folder_).filePath(QString::fromLatin1(kFileName))) {}
+
+QtInstanceLock::~QtInstanceLock() {
+    if (fd_ < 0) return;
+    // Removed while still held, so a copy that starts now finds no file or a new one.
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
 }
 
 InstanceLock::Outcome QtInstanceLock::take() {
+    if (fd_ >= 0) return Outcome::Taken;
     // On a first start the store's folder does not exist yet.
     QDir().mkpath(folder_);
-    if (file_.tryLock(0)) return Outcome::Taken;
-    switch (file_.error()) {
-        case QLockFile::LockFailedError: return Outcome::HeldElsewhere;
-        case QLockFile::PermissionError:
-            problem_ = "no permission to write " + path_.toStdString();
-            break;
-        default: problem_ = "cannot write " + path_.toStdString(); break;
+    const QByteArray path = QFile::encodeName(path_);
+    auto unavailable = [this](const std::string& why) {
+        problem_ = "cannot lock " + path_.toStdString() + ": " + why;
+        return Outcome::Unavailable;
+    };
+    // A copy that ends removes its file while it holds it; one that opened the file before
+    // then holds a lock on a name that is gone, so it opens the name again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // What the file holds does not matter, only whether a running copy holds it.  It is
+        // never handed to a program the game starts.
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int refused = errno;
+        if (fd < 0 && refused == EACCES) {
+            // A lock works on a file opened only for reading; one that cannot even be read is
+            // the player's own, left behind, and is made readable.
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 && errno == EACCES && ::chmod(path.constData(), 0644) == 0)
+                fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        }
+        if (fd < 0) return unavailable(std::strerror(refused));
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return unavailable(S_ISDIR(held.st_mode) ? std::strerror(EISDIR)
+                                                     : "it is not a regular file");
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+            return unavailable(std::strerror(error));
+        }
+        struct stat named {};
+        if (::stat(path.constData(), &named) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        // The holder's process, for a person who looks; nothing reads it.
+        const QByteArray pid = QByteArray::number(::getpid()) + '\n';
+        if (::ftruncate(fd_, 0) == 0) {
+            [[maybe_unused]] const auto written =
+                ::write(fd_, pid.constData(), static_cast<std::size_t>(pid.size()));
+        }
+        return Outcome::Taken;
     }
-    return Outcome::Unavailable;
+    return unavailable(std::strerror(EAGAIN));
 }
 
 void QtInstanceLock::report(const std::string& line) {

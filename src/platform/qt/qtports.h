@@ -2,9 +2,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QPointer>
-#include <QSettings>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -16,46 +14,64 @@
 
 namespace tilvo::qt {
 
-// The per-user settings store: one native settings file per application, under one vendor
-// folder in the user's configuration folder.
+// The per-user settings store: one INI settings file per application, in one vendor folder in
+// the user's configuration folder.  Each file is read once, and every save replaces it whole.
 class QtSettingsStore final : public SettingsStore {
 public:
     static constexpr const char* kVendor = "SlotsTilvo";
+    // The store's folder (where QSettings keeps the vendor's files), found without reading it.
+    static QString defaultFolder();
+
+    QtSettingsStore() : QtSettingsStore(defaultFolder()) {}
+    explicit QtSettingsStore(QString folder) : folder_(std::move(folder)) {}
 
     std::string read(const std::string& app, const std::string& section,
                      const std::string& key) override;
     void write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
     bool flush() override;
+    Failure lastFailure() override { return failure_; }
+    void keepCopyBeforeWriting(const std::string& app) override;
 
+    QString folder() const { return folder_; }
     // Where an application's values live on disk.
-    QString fileName(const std::string& app);
+    QString fileName(const std::string& app) const;
 
 private:
     struct File {
         std::string app;
-        std::unique_ptr<QSettings> settings;
-        // The file on disk was not read back whole: a copy is kept before the first write.
+        QString path;
+        std::map<QString, QString> values;  // as read, with this run's writes over them
+        // The file on disk was not read back whole, or holds a value the game cannot read: a
+        // copy is kept before the first write.
         bool damaged = false;
         bool copied = false;
-        // No copy could be kept, so nothing is written over the file in this run.
+        // No copy could be kept, so nothing is written over the file in this run; why.
         bool refused = false;
-        // Every value written in this run, to tell a failed write from a read error that
-        // QSettings keeps reporting.
+        QString refusal;
+        // Every value written in this run, set again over the file on disk at each save.
         std::map<QString, QString> written;
+        bool unsaved = false;  // written to since the last save that worked
+        bool failing = false;  // its last save failed
     };
     File& fileFor(const std::string& app);
-    QSettings& settingsFor(const std::string& app) { return *fileFor(app).settings; }
     bool mayWrite(File& file);
+    QString save(File& file);
+    QString folder_;
     std::vector<File> files_;
+    Failure failure_;
 };
 
-// A lock file in the folder of the player store, held until the program ends.  It records the
-// holder's process, so a file left by a killed copy is recognised and taken over.
+// A lock on a file in the folder of the player store, held until the program ends.  The
+// kernel lets go of it when its holder ends, however it ends, so a file that no running copy
+// holds never refuses a start, whatever it holds.
 class QtInstanceLock final : public InstanceLock {
 public:
     static constexpr const char* kFileName = "slots-tilvo.lock";
     explicit QtInstanceLock(QString folder);
+    ~QtInstanceLock() override;
+    QtInstanceLock(const QtInstanceLock&) = delete;
+    QtInstanceLock& operator=(const QtInstanceLock&) = delete;
 
     Outcome take() override;
     std::string problem() override { return problem_; }
@@ -66,7 +82,7 @@ public:
 private:
     QString folder_;
     QString path_;
-    QLockFile file_;
+    int fd_ = -1;
     std::string problem_;
 };
 

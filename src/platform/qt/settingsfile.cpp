@@ -3,7 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace tilvo::qt {
 
@@ -48,18 +57,14 @@ QString decodedName(QByteArrayView raw) {
     return name;
 }
 
-}  // namespace
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool readBackWhole(const QString& path, QSettings& settings) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return true;
-    if (settings.status() != QSettings::NoError) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = file.readAll();
-
-    const QStringList keys = settings.allKeys();
-    const QSet<QString> read(keys.begin(), keys.end());
+// Whether QSettings, holding `read` (full keys), read the INI text whole: every section and key
+// line is among them, and none appears twice (QSettings keeps one of a repeated key, and of a
+// repeated section writes back one).
+bool everyLineRead(const QByteArray& text, const QSet<QString>& read) {
+    QSet<QString> sections;
+    QSet<QString> keys;
     QString section;  // empty: the keys outside any section
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
@@ -73,21 +78,162 @@ bool readBackWhole(const QString& path, QSettings& settings) {
             section = decodedName(line.sliced(1, close - 1).trimmed());
             if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
                 section.clear();
+            if (sections.contains(section)) return false;
+            sections.insert(section);
             continue;
         }
         const qsizetype equals = line.indexOf('=');
         if (equals < 0) return false;
         const QString key = decodedName(line.first(equals).trimmed());
-        if (!read.contains(section.isEmpty() ? key : section + '/' + key)) return false;
+        const QString full = section.isEmpty() ? key : section + '/' + key;
+        if (!read.contains(full) || keys.contains(full)) return false;
+        keys.insert(full);
     }
     return true;
 }
 
-QString keepCopy(const QString& path) {
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A private place for QSettings to read and write INI text: QSettings shares what it parsed
+// between objects on one path, so each use gets a path of its own.  It is in memory where the
+// system has a folder for that, since QSettings puts every file it writes on the disk, which
+// costs a save several milliseconds for a file that is thrown away.
+struct Scratch {
+    Scratch() {
+        for (const QString& place :
+             {QStringLiteral("/dev/shm"), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
+            const QFileInfo info(place);
+            if (place.isEmpty() || !info.isDir() || !info.isWritable()) continue;
+            dir = std::make_unique<QTemporaryDir>(place + QStringLiteral("/slots-tilvo-XXXXXX"));
+            if (dir->isValid()) break;
+        }
+        if (dir == nullptr || !dir->isValid()) dir = std::make_unique<QTemporaryDir>();
+        file = dir->filePath(QStringLiteral("store.conf"));
+    }
+    bool put(const QByteArray& bytes) const {
+        QFile out(file);
+        return dir->isValid() && out.open(QIODevice::WriteOnly) &&
+               out.write(bytes) == bytes.size() && out.flush();
+    }
+    std::unique_ptr<QTemporaryDir> dir;
+    QString file;
+};
+
+}  // namespace
+
+QByteArray bytesOnDisk(const QString& path, QString* failure) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure != nullptr) *failure = file.errorString();
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError && failure != nullptr) *failure = file.errorString();
+    return bytes;
+}
+
+StoreContents readStore(const QString& path) {
+    StoreContents contents;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return contents;
+    QString failure;
+    const QByteArray text = bytesOnDisk(path, &failure);
+    if (!failure.isEmpty()) {
+        contents.whole = false;
+        return contents;
+    }
+    Scratch scratch;
+    // Without a scratch folder the file is read where it lies; reading takes no lock.
+    const QString source = scratch.put(text) ? scratch.file : path;
+    const QSettings settings(source, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        const QVariant value = settings.value(key);
+        if (value.isValid()) contents.values[key] = value.toString();
+    }
+    contents.whole = settings.status() == QSettings::NoError &&
+                     everyLineRead(text, QSet<QString>(keys.begin(), keys.end()));
+    return contents;
+}
+
+std::optional<QByteArray> withValues(const QByteArray& base,
+                                     const std::map<QString, QString>& values) {
+    Scratch scratch;
+    if (!scratch.put(base)) return std::nullopt;
+    {
+        QSettings settings(scratch.file, QSettings::IniFormat);
+        for (const auto& [key, value] : values) settings.setValue(key, value);
+        settings.sync();
+        // A read error of the text it started from is what the caller kept a copy for; only a
+        // write that failed counts here.
+        if (settings.status() == QSettings::AccessError) return std::nullopt;
+    }
+    QFile made(scratch.file);
+    if (!made.open(QIODevice::ReadOnly)) return std::nullopt;
+    return made.readAll();
+}
+
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return systemReason(EISDIR);
+    if (exists && ::access(target.constData(), W_OK) != 0) return systemReason(errno);
+
+    // A name of this write's own beside the file: a leftover of a killed write is never in
+    // the way.
+    static std::atomic<unsigned> serial{0};
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + '.' + QByteArray::number(::getpid()) + '-' +
+                    QByteArray::number(serial++) + ".new";
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0666);
+        if (fd < 0 && errno != EEXIST) return systemReason(errno);
+    }
+    if (fd < 0) return systemReason(EEXIST);
+    auto fail = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.constData());
+        return systemReason(error);
+    };
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
+    // On the disk before it takes the old file's name, so that a power cut leaves one of the
+    // two whole.
+    if (!writeAll(fd, bytes) || ::fdatasync(fd) != 0) return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(temporary.constData(), target.constData()) != 0) return fail(errno);
+    return {};
+}
+
+QString keepCopy(const QString& path, QString* failure) {
+    auto failed = [failure](const QString& why) {
+        if (failure != nullptr) *failure = why;
+        return QString();
+    };
     QFile original(path);
-    if (!QFileInfo(path).isFile() || !original.open(QIODevice::ReadOnly)) return {};
+    if (!QFileInfo(path).isFile()) return failed(systemReason(ENOENT));
+    if (!original.open(QIODevice::ReadOnly)) return failed(original.errorString());
     const QByteArray bytes = original.readAll();
-    if (original.error() != QFileDevice::NoError) return {};
+    if (original.error() != QFileDevice::NoError) return failed(original.errorString());
     for (int n = 0; n < 100; ++n) {
         const QString name = path + QStringLiteral(".bak") +
                              (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
@@ -99,29 +245,19 @@ QString keepCopy(const QString& path) {
             continue;
         }
         // A new file only: a name that appeared meanwhile is someone else's.
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (failure != nullptr) *failure = copy.errorString();
+            continue;
+        }
         if (copy.write(bytes) == bytes.size() && copy.flush()) {
             copy.close();
             return name;
         }
+        const QString why = copy.errorString();
         copy.remove();
-        return {};  // the disk refused the bytes: another name would fare no better
+        return failed(why);  // the disk refused the bytes: another name would fare no better
     }
     return {};
-}
-
-bool holdsOnDisk(const QString& path, const std::map<QString, QString>& values) {
-    const QTemporaryDir dir;
-    if (!dir.isValid()) return false;
-    const QString copy = dir.filePath(QStringLiteral("check.conf"));
-    if (!QFileInfo(path).isFile() || !QFile::copy(path, copy)) return false;
-    // A read error elsewhere in the file is not this check's business: only these values are.
-    const QSettings disk(copy, QSettings::IniFormat);
-    for (const auto& [key, value] : values) {
-        const QVariant stored = disk.value(key);
-        if (!stored.isValid() || stored.toString() != value) return false;
-    }
-    return true;
 }
 
 }  // namespace tilvo::qt
