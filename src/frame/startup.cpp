@@ -1,6 +1,8 @@
 // Start-up and shutdown of the main window.
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "gamble/gamble.h"
@@ -111,6 +113,7 @@ void Form_Load(Game& game) {
     g.playerslot = "1";
     f.coinbet = 1;
     f.linecost = 25;
+    finishOwedFeatures(game);
     loadprofile(game, 1);
     window.caption = "Current Player       ";
     window.caption.append(g.currentplayer);
@@ -122,6 +125,44 @@ void Form_Load(Game& game) {
     window.left = 0;
     window.top = 0;
     window.requestFocus(game.tilvo.play[1]);
+}
+
+void finishOwedFeatures(Game& game) {
+    auto& t = game.tilvo;
+    for (int slot = 1; slot <= 6; ++slot) {
+        // The machine as the start-up has it so far, to be put back once the slot is banked.
+        const Globals globals = game.g;
+        const TilvoFields fields = game.f;
+        const Window window = t.window;
+        std::vector<ControlLook> looks;
+        for (const Control* c : t.drawOrder()) looks.push_back(*c);
+        std::vector<bool> menus;
+        for (const MenuEntry* m : {&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit})
+            menus.push_back(m->enabled);
+
+        if (!loadOwedFeature(game, slot)) continue;
+        // The slot's player, with the start-up's own fixes, plays the rest of the feature.
+        game.g = Globals{};
+        game.g.sndclick = globals.sndclick;
+        game.g.screendpi = globals.screendpi;
+        game.g.playerslot = std::to_string(slot);
+        loadprofile(game, slot);
+        if (game.g.machinepay == 0) game.g.machinepay = 5;
+        if (game.g.reelspeed < 1) game.g.reelspeed = 1;
+        if (game.f.freespinmode == kTrue && game.f.freespinsready != kTrue)
+            t.tmrhavespin.setEnabled(true);
+        presentation::playOutFeature(game);
+
+        for (Timer* timer : t.timers()) timer->setEnabled(false);
+        t.requestwait.setEnabled(false);
+        game.g = globals;
+        game.f = fields;
+        t.window = window;
+        auto look = looks.begin();
+        for (Control* c : t.drawOrder()) static_cast<ControlLook&>(*c) = *look++;
+        auto menu = menus.begin();
+        for (MenuEntry* m : {&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit}) m->enabled = *menu++;
+    }
 }
 
 namespace {
