@@ -14,8 +14,6 @@ namespace tilvo::app {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 // The write end of the pipe, for the handler: it may only do what is safe in a signal handler,
 // so it writes one byte and leaves the rest to the event loop.
 volatile std::sig_atomic_t signalPipe = -1;
@@ -42,15 +40,17 @@ CloseSignals::CloseSignals(QtMachine& machine) : machine_(machine) {
     action.sa_handler = onCloseSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : kSignals) sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < kCloseSignals.size(); ++i) {
+        sigaction(kCloseSignals[i], nullptr, &before_[i]);
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (before_[i].sa_handler != SIG_IGN) sigaction(kCloseSignals[i], &action, nullptr);
+    }
 }
 
 CloseSignals::~CloseSignals() {
     if (pipe_[0] < 0) return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int s : kSignals) sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < kCloseSignals.size(); ++i)
+        sigaction(kCloseSignals[i], &before_[i], nullptr);
     signalPipe = -1;
     notifier_.reset();
     ::close(pipe_[0]);

@@ -6,11 +6,16 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <array>
+#include <csignal>
 #include <memory>
 
 namespace tilvo::app {
 
 class QtMachine;
+
+// The signals that ask the program to end.
+inline constexpr std::array<int, 3> kCloseSignals{SIGTERM, SIGINT, SIGHUP};
 
 class CloseSignals final : public QObject {
     Q_OBJECT
@@ -27,6 +32,7 @@ private:
 
     QtMachine& machine_;
     int pipe_[2] = {-1, -1};
+    std::array<struct sigaction, kCloseSignals.size()> before_{};
     std::unique_ptr<QSocketNotifier> notifier_;
     bool closeAsked_ = false;
 };
