@@ -3,6 +3,7 @@
 // stake and win are both in the saved credit.
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -37,8 +38,9 @@ class CloseSignalTest : public QObject {
 private slots:
     void init() {
         QDir(config_.path() + "/SlotsTilvo").removeRecursively();
+        // The real message boxes: a signal must wait for the player's answer to one.
         machine_ = std::make_unique<tilvo::app::QtMachine>(
-            tilvo::app::QtMachine::Chosen{&draws_, &messages_, &display_, &screen_});
+            tilvo::app::QtMachine::Chosen{&draws_, nullptr, &display_, &screen_});
         signals_ = std::make_unique<tilvo::app::CloseSignals>(*machine_);
         QVERIFY(machine_->start());
         display_.log.clear();
@@ -46,6 +48,11 @@ private slots:
     void cleanup() {
         signals_.reset();
         machine_.reset();
+        // A machine that closed has asked Qt's event loop to end, where the program would end.
+        // The next test's message boxes need a loop that has not been asked: a whole run of
+        // the loop leaves it so.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     void eachSignalClosesTheMachineAtRest_data() {
@@ -85,6 +92,41 @@ private slots:
         QCOMPARE(display_.log, std::vector<std::string>{"restore"});
     }
 
+    // The close box cannot be used while a message box waits for its answer; a signal then
+    // closes the machine once the box is answered.
+    void aSignalWhileAMessageBoxWaitsClosesOnceItIsAnswered() {
+        auto& game = machine_->game;
+        bool signalled = false;
+        bool answered = false;
+        bool endedBeforeTheAnswer = false;
+        int ticksShown = 0;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr) return;
+            if (!signalled) {
+                signalled = true;
+                std::raise(SIGTERM);
+            }
+            // Half a second with the signal waiting, then the player answers.
+            if (++ticksShown == 10) {
+                endedBeforeTheAnswer = game.ended();
+                answered = true;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        watch.start();
+        // The autoplay notice: the first switch-on shows it.
+        clickOn(*machine_->window->widgetFor(game.tilvo.autoplayon));
+        watch.stop();
+        QVERIFY(signalled);
+        QVERIFY2(answered, "the box stayed until the player answered it");
+        QVERIFY(!endedBeforeTheAnswer);
+        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, 5000));
+        QCOMPARE(display_.log, std::vector<std::string>{"restore"});
+    }
+
 private:
     QString stored(const char* key) {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope,
@@ -94,7 +136,6 @@ private:
 
     IsolatedConfig config_;
     SignallingDraws draws_;
-    FakeMessageBoxes messages_;
     FakeDisplayMode display_;
     FakeScreen screen_;
     std::unique_ptr<tilvo::app::QtMachine> machine_;

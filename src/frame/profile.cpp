@@ -1,13 +1,12 @@
 // The player profiles and the autoplay notice flag in the per-user settings store.
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdint>
-#include <iterator>
-#include <utility>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "frame/frame.h"
 #include "gamble/gamble.h"

@@ -1,4 +1,5 @@
 // Start-up and shutdown of the main window.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -129,19 +130,23 @@ void Form_Load(Game& game) {
 
 void finishOwedFeatures(Game& game) {
     auto& t = game.tilvo;
-    for (int slot = 1; slot <= 6; ++slot) {
-        // The machine as the start-up has it so far, to be put back once the slot is banked.
-        const Globals globals = game.g;
-        const TilvoFields fields = game.f;
-        const Window window = t.window;
-        std::vector<ControlLook> looks;
-        for (const Control* c : t.drawOrder()) looks.push_back(*c);
-        std::vector<bool> menus;
-        for (const MenuEntry* m : {&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit})
-            menus.push_back(m->enabled);
+    auto menus = [&t] {
+        return std::array<MenuEntry*, 4>{&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit};
+    };
+    // The machine as the start-up has it so far, put back once a slot is banked: the start-up
+    // then goes on as if every slot had been closed properly.
+    const Globals globals = game.g;
+    const TilvoFields fields = game.f;
+    const Window window = t.window;
+    std::vector<ControlLook> looks;
+    for (const Control* c : t.drawOrder()) looks.push_back(*c);
+    std::vector<bool> menuStates;
+    for (const MenuEntry* m : menus()) menuStates.push_back(m->enabled);
 
+    for (int slot = 1; slot <= 6; ++slot) {
         if (!loadOwedFeature(game, slot)) continue;
-        // The slot's player, with the start-up's own fixes, plays the rest of the feature.
+        // The slot's player, with the start-up's own fixes, plays the rest of the feature and
+        // banks it into the slot.
         game.g = Globals{};
         game.g.sndclick = globals.sndclick;
         game.g.screendpi = globals.screendpi;
@@ -160,8 +165,8 @@ void finishOwedFeatures(Game& game) {
         t.window = window;
         auto look = looks.begin();
         for (Control* c : t.drawOrder()) static_cast<ControlLook&>(*c) = *look++;
-        auto menu = menus.begin();
-        for (MenuEntry* m : {&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit}) m->enabled = *menu++;
+        auto state = menuStates.begin();
+        for (MenuEntry* m : menus()) m->enabled = *state++;
     }
 }
 
