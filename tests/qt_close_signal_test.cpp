@@ -1,6 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP reach the real machine on Qt as its close box does: at rest they
 // close it at once; during a spin the close waits until the spin has settled, so the spin's
-// stake and win are both in the saved credit.
+// stake and win are both in the saved credit; while a message box waits for its answer, the
+// close comes once it is answered.
 #include <QApplication>
 #include <QSettings>
 #include <QTimer>
