@@ -15,7 +15,7 @@
 # Exits 77 (skipped) only where Xvfb cannot start.
 set -uo pipefail
 
-game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED]}
+game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED] [SHORTEST_MS] [IN_FEATURE]}
 kills=${2:-24}
 longest=${3:-2100}
 seed=${4:-20261214}
