@@ -142,6 +142,9 @@ void finishOwedFeatures(Game& game) {
     for (const Control* c : t.drawOrder()) looks.push_back(*c);
     std::vector<bool> menuStates;
     for (const MenuEntry* m : menus()) menuStates.push_back(m->enabled);
+    std::vector<bool> timerStates;
+    for (const Timer* timer : t.timers()) timerStates.push_back(timer->enabled());
+    const bool waiting = t.requestwait.enabled();
 
     for (int slot = 1; slot <= 6; ++slot) {
         if (!loadOwedFeature(game, slot)) continue;
@@ -158,8 +161,9 @@ void finishOwedFeatures(Game& game) {
             t.tmrhavespin.setEnabled(true);
         presentation::playOutFeature(game);
 
-        for (Timer* timer : t.timers()) timer->setEnabled(false);
-        t.requestwait.setEnabled(false);
+        auto timerState = timerStates.begin();
+        for (Timer* timer : t.timers()) timer->setEnabled(*timerState++);
+        t.requestwait.setEnabled(waiting);
         game.g = globals;
         game.f = fields;
         t.window = window;
