@@ -2,19 +2,25 @@
 # The real program under its own X server, playing autoplay, killed with SIGKILL at seeded
 # random moments and started again each time.  After every kill the store must parse, no
 # statistic may have gone back, and the credit must be what was put in, less what was staked,
-# plus what was won (autoplay never gambles, so no stake is lost to a card).
+# plus what was won (autoplay never gambles, so no stake is lost to a card).  A kill during a
+# free-spin feature leaves it unfinished in the store; the next start must bank it before the
+# machine shows, with the money still balanced.
 #
-#   bash tests/kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED]
+#   bash tests/kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED] [SHORTEST_MS] [IN_FEATURE]
 #
-# Each run is killed 100 to LONGEST_MS milliseconds (default 2100) after AUTO PLAY was pressed.
+# Each run is killed SHORTEST_MS (default 100) to LONGEST_MS milliseconds (default 2100) after
+# AUTO PLAY was pressed.  With IN_FEATURE (a number), at least that many kills must have come
+# during a feature: for PROGRAM slots-tilvo-feature, whose first paid spin starts one.
 #
 # Exits 77 (skipped) only where Xvfb cannot start.
 set -uo pipefail
 
-game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED]}
+game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED] [SHORTEST_MS] [IN_FEATURE]}
 kills=${2:-24}
 longest=${3:-2100}
 seed=${4:-20261214}
+shortest=${5:-100}
+in_feature_wanted=${6:-0}
 
 fail() {
     echo "kill_test: $*" >&2
@@ -96,6 +102,30 @@ read_store() {
     }
 }
 
+# Whether the store holds a feature that is not banked yet (a missing key is one never written).
+feature_unfinished() {
+    [[ ${value[freespinsawarded]:-0} != 0 || ${value[freespinsplayed]:-0} != 0 ||
+        ${value[freespinmode]:-0} != 0 ]]
+}
+
+# What a new start has left in the store by the time its machine shows: no unfinished feature,
+# and the money still balanced.
+check_started() {
+    read_store >"$work/why" || fail "run $run (started): the store does not parse: $(cat "$work/why")"
+    if feature_unfinished; then
+        fail "run $run: the machine showed with a feature unfinished in the store: awarded ${value[freespinsawarded]}, played ${value[freespinsplayed]}, mode ${value[freespinmode]}"
+    fi
+    local expected=$((value[amountinvested] - value[wager] + value[total]))
+    ((value[bank] == expected)) ||
+        fail "run $run (started): bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
+    local key
+    for key in "${numbers[@]}"; do
+        ((value[$key] >= last[$key])) ||
+            fail "run $run (started): $key went back from ${last[$key]} to ${value[$key]}"
+        last[$key]=${value[$key]}
+    done
+}
+
 # The AUTO PLAY button: 8280, 7050 twips on the window's client area, 1530 x 630, at 15
 # twips a pixel; the client area (12210 x 9030 twips) lies below the menu bar.
 autoplay_x=$(((8280 + 1530 / 2) / 15))
@@ -118,6 +148,7 @@ start_autoplay() {
         cat "$work/game.log" >&2
         fail "run $run: the window did not show"
     }
+    check_started
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     local menubar=$((HEIGHT - client_height))
     xdotool mousemove --window "$wid" "$autoplay_x" $((menubar + autoplay_dy)) click 1
@@ -141,16 +172,22 @@ check_store() {
     ((value[bank] == expected)) ||
         fail "run $run ($when): bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
     ((value[games] > last[games])) && ((progressed++))
-    echo "run $run: $when; games ${value[games]}, bank ${value[bank]}, total ${value[total]}, features ${value[howmanyspins]}"
+    local feature=
+    if feature_unfinished; then
+        ((in_feature++))
+        feature=", inside a feature (${value[freespinsplayed]:-0} of ${value[freespinsawarded]:-0} free spins played)"
+    fi
+    echo "run $run: $when; games ${value[games]}, bank ${value[bank]}, total ${value[total]}, features ${value[howmanyspins]}$feature"
     for key in "${numbers[@]}"; do last[$key]=${value[$key]}; done
 }
 
 RANDOM=$seed
 progressed=0
+in_feature=0
 started=$SECONDS
 for ((run = 1; run <= kills; run++)); do
     start_autoplay
-    moment=$((100 + RANDOM % (longest - 99)))
+    moment=$((shortest + RANDOM % (longest - shortest + 1)))
     sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
     kill_game
     check_store "killed after $moment ms"
@@ -168,4 +205,10 @@ kill_game
 before=$progressed
 check_store "killed after its first saved spin"
 ((progressed > before)) || fail "the AUTO PLAY press did not start autoplay"
-echo "kill_test: $kills kills at random moments in $((SECONDS - started)) s, $progressed runs with new spins saved; the money was kept every time"
+# A last start banks what the last kill left unfinished.
+((run++))
+start_autoplay
+kill_game
+((in_feature >= in_feature_wanted)) ||
+    fail "only $in_feature kills came during a feature, $in_feature_wanted wanted"
+echo "kill_test: $kills kills at random moments in $((SECONDS - started)) s, $progressed runs with new spins saved, $in_feature inside a feature; the money was kept every time"

@@ -3,7 +3,9 @@
 // during a feature plays it out and banks it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -185,6 +187,8 @@ TEST_P(ClosingDuringAFeature, PlaysItOutUnseenAndBanksItAsTheTakeWinWould) {
     close();
     EXPECT_TRUE(m.game.ended());
     EXPECT_EQ(stored(m), whole);
+    EXPECT_EQ(m.stored("player1", "freespinsawarded"), "0") << "no feature is left in the store";
+    EXPECT_EQ(m.stored("player1", "freespinsplayed"), "0");
     EXPECT_EQ(g.bank, 975 + kFeatureWin);
     EXPECT_EQ(f.featurewin, 0);
     EXPECT_TRUE(m.random.queue.empty()) << "every scripted draw was made";
@@ -243,6 +247,159 @@ TEST_F(StoredMoney, AClosePendingOnAFreeSpinPlaysTheRestOutOnceItHasSettled) {
     EXPECT_EQ(stored(m).bank, 975 + kFeatureWin);
     EXPECT_EQ(f.freespinmode, kFalse);
 }
+
+// --- A feature left unfinished by a program that was killed ------------------------------------
+
+// The moment of a feature at which the program is killed.
+struct KillMoment {
+    const char* name;
+    bool autoplay;
+    std::function<bool(const Game&)> reached;
+    friend std::ostream& operator<<(std::ostream& os, const KillMoment& k) { return os << k.name; }
+};
+
+class KilledDuringAFeature : public StoredMoney, public ::testing::WithParamInterface<KillMoment> {};
+
+// The next start finds the feature in the store and plays the rest of it out before the machine
+// is shown: every free spin still owed (and the race, when it had not finished) and nothing that
+// the saved credit already holds.  Here each owed free spin wins 40 cents.
+TEST_P(KilledDuringAFeature, TheNextStartPlaysTheRestOutAndBanksOnlyWhatWasNotCounted) {
+    scriptFeature(m);
+    m.run([&] {
+        if (GetParam().autoplay) {
+            t.autoplayon.press();
+        } else {
+            t.play[1].press();
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return GetParam().reached(m.game); }));
+    // What the player owns at the kill, and what the feature still owes.
+    const Stored atKill = stored(m);
+    ASSERT_EQ(atKill.bank, g.bank + f.featurewin);
+    const bool raceUnfinished = f.freespinmode == kTrue && f.freespinsready != kTrue && f.raceprize == 0;
+    const int owed = f.freespinsawarded - f.freespinsplayed + (raceUnfinished ? 10 : 0);
+
+    FakeMachine next;
+    next.settings.values = m.settings.values;
+    if (raceUnfinished)
+        for (int d : raceTo(3)) next.random.script({d});
+    for (int spin = 0; spin < owed; ++spin) scriptAttempt(next, stops::kKWithWild, 1);
+    const auto scripted = next.random.queue.size();
+    next.start();
+
+    Stored banked = atKill;
+    banked.bank += 40 * owed;
+    banked.total += 40 * owed;
+    EXPECT_EQ(stored(next), banked) << "the owed free spins are banked, the win so far only once";
+    EXPECT_TRUE(moneyKept(stored(next)));
+    EXPECT_EQ(next.stored("player1", "freespinsawarded"), "0");
+    EXPECT_EQ(next.stored("player1", "freespinsplayed"), "0");
+    EXPECT_EQ(next.random.ranges.size(), scripted) << "exactly the owed free spins are played";
+    EXPECT_EQ(next.game.g.bank, banked.bank) << "the machine starts with the feature banked";
+    EXPECT_EQ(next.game.tilvo.PANELBANK.caption, std::to_string(banked.bank));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KilledDuringAFeature,
+    ::testing::Values(
+        KillMoment{"banner", false, [](const Game& g) { return g.tilvo.tmrhavespin.enabled(); }},
+        KillMoment{"race", false,
+                   [](const Game& g) { return g.tilvo.tmrrace.enabled() && g.tilvo.yacht[3].left > 0; }},
+        KillMoment{"prize_blink", false,
+                   [](const Game& g) { return g.tilvo.tmrflashfreespins.enabled(); }},
+        KillMoment{"free_spins", false, [](const Game& g) { return g.f.freespinsplayed == 2; }},
+        KillMoment{"extra_award_race", false,
+                   [](const Game& g) { return g.tilvo.tmrrace.enabled() && g.f.freespinsawarded > 0; }},
+        KillMoment{"after_the_extra_award", false,
+                   [](const Game& g) { return g.f.freespinsplayed == 5; }},
+        KillMoment{"take_win_pending", false, [](const Game& g) { return g.tilvo.takewin.visible; }},
+        KillMoment{"autoplay_free_spins", true,
+                   [](const Game& g) { return g.f.freespinsplayed == 7; }}),
+    [](const ::testing::TestParamInfo<KillMoment>& param) { return std::string(param.param.name); });
+
+// A player's section as a program killed during free spins leaves it.
+std::map<std::string, std::string> killedInFreeSpins(const std::string& bank) {
+    return {{"howmanyspins", "4"},     {"soundonoff", "-1"},   {"machinepay", "5"},
+            {"winroll", "1"},          {"reelspeed", "1"},     {"amountinvested", "5000"},
+            {"wager", "4000"},         {"total", "0"},         {"bank", bank},
+            {"games", "80"},           {"currentplayer", "Jo"}, {"freespinsawarded", "20"},
+            {"freespinsplayed", "17"}, {"freespinmode", "-1"}, {"freespinsready", "-1"},
+            {"raceprize", "0"},        {"coinbet", "2"},       {"linecost", "25"}};
+}
+
+TEST(FeatureLeftInTheStore, AnySlotsFeatureIsBankedIntoItsSlotUnseenAndTheMachineStartsAsAlways) {
+    FakeMachine m;
+    m.storeProfile(1, {{"bank", "700"}, {"currentplayer", "Ann"}});
+    m.storeProfile(3, killedInFreeSpins("1000"));
+    // The three owed free spins, at the feature's own bet of 2 coins: 80 cents each.
+    for (int spin = 0; spin < 3; ++spin) scriptAttempt(m, stops::kKWithWild, 1);
+    m.start();
+
+    EXPECT_EQ(m.stored("player3", "bank"), "1240");
+    EXPECT_EQ(m.stored("player3", "total"), "240");
+    EXPECT_EQ(m.stored("player3", "games"), "80") << "free spins are not paid spins";
+    EXPECT_EQ(m.stored("player3", "currentplayer"), "Jo");
+    EXPECT_EQ(m.stored("player3", "freespinsawarded"), "0");
+    EXPECT_EQ(m.stored("player3", "freespinsplayed"), "0");
+    EXPECT_TRUE(m.random.queue.empty());
+
+    auto& t = m.game.tilvo;
+    EXPECT_EQ(m.game.g.bank, 700) << "slot 1 is the machine's player, as always";
+    EXPECT_EQ(m.game.g.playerslot, "1");
+    EXPECT_EQ(t.window.caption, "Current Player       Ann");
+    EXPECT_EQ(m.game.f.coinbet, 1);
+    EXPECT_EQ(m.game.f.linecost, 25);
+    EXPECT_EQ(m.game.f.freespinmode, kFalse);
+    EXPECT_EQ(m.game.f.freespinsawarded, 0);
+    EXPECT_EQ(m.game.f.featurewin, 0);
+    EXPECT_EQ(m.game.f.takenwin, 0) << "nothing banked elsewhere may be gambled here";
+    for (Timer* timer : t.timers()) EXPECT_FALSE(timer->enabled()) << timer->name();
+    EXPECT_FALSE(t.takewin.visible);
+    EXPECT_FALSE(t.doublebutton.enabled);
+    EXPECT_FALSE(t.picthiswin.visible);
+    EXPECT_TRUE(t.play[1].visible);
+    EXPECT_TRUE(t.mnuplayer.enabled);
+    EXPECT_EQ(t.window.focus, &t.play[1]);
+    EXPECT_TRUE(m.sound.events.empty() || std::all_of(m.sound.events.begin(), m.sound.events.end(),
+                                                      [](const auto& e) { return e.kind == Event::Stop; }))
+        << "unheard";
+    EXPECT_EQ(m.pump.sleptMs, 0) << "unseen";
+    EXPECT_EQ(m.pump.redraws, 0);
+}
+
+// Values the game never writes are not played on (a feature that could never end, a bet with no
+// button); the slot is loaded as it is.
+struct DamagedFeature {
+    const char* name;
+    const char* key;
+    const char* value;
+    friend std::ostream& operator<<(std::ostream& os, const DamagedFeature& d) { return os << d.name; }
+};
+
+class DamagedFeatureInTheStore : public ::testing::TestWithParam<DamagedFeature> {};
+
+TEST_P(DamagedFeatureInTheStore, IsNotPlayed) {
+    FakeMachine m;
+    auto slot = killedInFreeSpins("1000");
+    slot[GetParam().key] = GetParam().value;
+    m.storeProfile(1, slot);
+    m.start();
+    EXPECT_TRUE(m.random.ranges.empty()) << "no spin was played";
+    EXPECT_EQ(m.game.g.bank, 1000);
+    EXPECT_FALSE(m.game.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedFeatureInTheStore,
+    ::testing::Values(DamagedFeature{"more_played_than_awarded", "freespinsplayed", "21"},
+                      DamagedFeature{"negative_played", "freespinsplayed", "-1"},
+                      DamagedFeature{"awarded_out_of_range", "freespinsawarded", "40000"},
+                      DamagedFeature{"a_bet_without_a_button", "coinbet", "3"},
+                      DamagedFeature{"no_bet", "coinbet", "0"},
+                      DamagedFeature{"unknown_ways", "linecost", "4"},
+                      DamagedFeature{"text", "freespinsplayed", "seventeen"},
+                      DamagedFeature{"missing", "raceprize", ""}),
+    [](const ::testing::TestParamInfo<DamagedFeature>& param) { return std::string(param.param.name); });
 
 // --- The gamble -------------------------------------------------------------------------------
 

@@ -347,7 +347,7 @@ TEST_F(OptionsClosing, TheOkButtonClicksAndSavesTwiceAndBringsBackTheMainWindow)
     click(o.btnokplayer);
     EXPECT_EQ(clicksPlayed(), 2);
     EXPECT_EQ(m.settings.flushes - flushes, 2);
-    EXPECT_EQ(m.settings.writes.size(), 22u) << "eleven values, twice";
+    EXPECT_EQ(m.settings.writes.size(), 36u) << "the profile's eighteen values, twice";
     EXPECT_FALSE(isOpen());
     EXPECT_FALSE(o.window.loaded);
     EXPECT_TRUE(t.window.enabled);

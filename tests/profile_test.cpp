@@ -23,6 +23,13 @@ TEST(ProfileStore, SaveWritesEveryValueAsPlainDecimalText) {
     g.bank = 1250;
     g.games = 0;
     g.currentplayer = "  Cap'n, \"Jo\" ";
+    auto& f = m.game.f;  // a feature in its free spins
+    f.freespinsawarded = 30;
+    f.freespinsplayed = 12;
+    f.freespinmode = kTrue;
+    f.freespinsready = kTrue;
+    f.coinbet = 5;
+    f.linecost = 15;
     frame::saveprofile(m.game);
 
     const std::vector<test::FakeSettingsStore::Write> expected{
@@ -37,6 +44,13 @@ TEST(ProfileStore, SaveWritesEveryValueAsPlainDecimalText) {
         {"sailing", "player3", "bank", "1250"},
         {"sailing", "player3", "games", "0"},
         {"sailing", "player3", "currentplayer", "  Cap'n, \"Jo\" "},
+        {"sailing", "player3", "freespinsawarded", "30"},
+        {"sailing", "player3", "freespinsplayed", "12"},
+        {"sailing", "player3", "freespinmode", "-1"},
+        {"sailing", "player3", "freespinsready", "-1"},
+        {"sailing", "player3", "raceprize", "0"},
+        {"sailing", "player3", "coinbet", "5"},
+        {"sailing", "player3", "linecost", "15"},
     };
     EXPECT_EQ(m.settings.writes, expected);
     EXPECT_EQ(m.settings.flushes, 1);

@@ -13,7 +13,10 @@ using test::RecordingSound;
 
 const std::vector<std::string> kProfileKeys{
     "howmanyspins", "soundonoff", "machinepay", "winroll", "reelspeed", "amountinvested",
-    "wager",        "total",      "bank",       "games",   "currentplayer"};
+    "wager",        "total",      "bank",       "games",   "currentplayer",
+    // and the state of a feature, all 0 when none runs
+    "freespinsawarded", "freespinsplayed", "freespinmode", "freespinsready", "raceprize",
+    "coinbet",      "linecost"};
 
 class StartUp : public ::testing::Test {
 protected:
@@ -195,7 +198,7 @@ protected:
     }
 };
 
-TEST_F(Shutdown, ClosingTheWindowSavesTheElevenValuesInOrderAndEndsTheProgram) {
+TEST_F(Shutdown, ClosingTheWindowSavesTheProfileInOrderAndEndsTheProgram) {
     game.g.bank = 4321;
     m.run([&] { frame::Form_QueryUnload(game); });
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/closesignals.h"
 #include "app/machine.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.slotstilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
     tilvo::app::QtMachine machine;
+    tilvo::app::CloseSignals closeSignals(machine);
     if (!machine.start()) return 0;
     return QApplication::exec();
 }

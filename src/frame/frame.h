@@ -40,6 +40,12 @@ void saveprofile(Game& game);
 // Reads slot n into the globals; a value that is missing or unreadable keeps its global and
 // calls onFailedRead, the caller's rule for a failed read.
 void loadprofile(Game& game, int slot, const std::function<void()>& onFailedRead = {});
+// Reads the free-spin feature left unfinished in slot n into the main window's fields, with
+// no win so far (the saved credit holds it); false, and nothing read, when the slot owes none.
+bool loadOwedFeature(Game& game, int slot);
+// Plays out and banks every feature left unfinished in a slot, unseen and unheard, as the close
+// would have; the machine is left as it was.
+void finishOwedFeatures(Game& game);
 // Whether the one-time autoplay notice has been shown.
 bool autoplayNoticeShown(Game& game);
 void markAutoplayNoticeShown(Game& game);

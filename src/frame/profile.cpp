@@ -1,8 +1,12 @@
 // The player profiles and the autoplay notice flag in the per-user settings store.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "frame/frame.h"
 #include "gamble/gamble.h"
@@ -31,6 +35,21 @@ constexpr NumberKey kNumbers[] = {
     {"games", nullptr, &Globals::games},
 };
 constexpr const char* kNameKey = "currentplayer";
+
+// A free-spin feature's state, kept beside the profile while one runs so that a program ended
+// without its close (killed, or the system going down) leaves the free spins still to play in
+// the store: how far the feature has come, whether its race is still to be sailed, and the bet
+// and ways its free spins pay on.  Both counters are 0 once the feature is banked.  The win so
+// far is not among them: the saved credit already holds it.
+constexpr std::pair<const char*, Count TilvoFields::*> kFeatureKeys[] = {
+    {"freespinsawarded", &TilvoFields::freespinsawarded},
+    {"freespinsplayed", &TilvoFields::freespinsplayed},
+    {"freespinmode", &TilvoFields::freespinmode},
+    {"freespinsready", &TilvoFields::freespinsready},
+    {"raceprize", &TilvoFields::raceprize},
+    {"coinbet", &TilvoFields::coinbet},
+    {"linecost", &TilvoFields::linecost},
+};
 
 std::string_view trimmed(std::string_view text) {
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -108,6 +127,8 @@ void saveprofile(Game& game) {
         store.write(kProfileApp, section, k.key, std::to_string(value));
     }
     store.write(kProfileApp, section, kNameKey, game.g.currentplayer);
+    for (const auto& [key, count] : kFeatureKeys)
+        store.write(kProfileApp, section, key, std::to_string((game.f.*count).value()));
     if (!store.flush()) showFailedSave(game);
 }
 
@@ -128,6 +149,43 @@ void loadprofile(Game& game, int slot, const std::function<void()>& onFailedRead
     game.g.currentplayer = store.read(kProfileApp, section, kNameKey);
     // The next save writes the global in its place, so the file as the player left it is kept.
     if (unreadable) store.keepCopyBeforeWriting(kProfileApp);
+}
+
+bool loadOwedFeature(Game& game, int slot) {
+    auto& store = game.ports.settings;
+    const std::string section = "player" + std::to_string(slot);
+    std::array<std::int64_t, std::size(kFeatureKeys)> value{};
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string text = store.read(kProfileApp, section, kFeatureKeys[i].first);
+        const auto number = parseWhole(text);
+        if (!number) {
+            // The next save writes its own state there: keep the file as the player left it.
+            if (!trimmed(text).empty()) store.keepCopyBeforeWriting(kProfileApp);
+            return false;
+        }
+        value[i] = *number;
+    }
+    const auto [awarded, played, mode, ready, prize, coinbet, linecost] = value;
+    const bool running = mode == kTrue;
+    if (!running && awarded < 1) return false;
+    // Only a state the game itself writes is played on: anything else could never end.
+    constexpr std::int64_t kLinecosts[] = {1, 3, 7, 15, 25};
+    if (awarded < 0 || awarded > INT16_MAX || played < 0 || played > awarded) return false;
+    if (coinbet > 20 || betButton(static_cast<int>(coinbet)) == 0) return false;
+    if (std::find(std::begin(kLinecosts), std::end(kLinecosts), linecost) == std::end(kLinecosts))
+        return false;
+    auto& f = game.f;
+    // A race that had not finished is sailed again; one that had is in `freespinsawarded`.
+    const bool raceOwed = running && ready != kTrue && prize == 0;
+    f.freespinsawarded.set(awarded);
+    f.freespinsplayed.set(played);
+    f.freespinmode = running && (raceOwed || played < awarded) ? kTrue : kFalse;
+    f.freespinsready = raceOwed ? kFalse : kTrue;
+    f.raceprize = 0;
+    f.coinbet.set(coinbet);
+    f.linecost.set(linecost);
+    f.featurewin = 0;
+    return true;
 }
 
 bool autoplayNoticeShown(Game& game) {

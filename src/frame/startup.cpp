@@ -1,6 +1,9 @@
 // Start-up and shutdown of the main window.
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "gamble/gamble.h"
@@ -111,6 +114,7 @@ void Form_Load(Game& game) {
     g.playerslot = "1";
     f.coinbet = 1;
     f.linecost = 25;
+    finishOwedFeatures(game);
     loadprofile(game, 1);
     window.caption = "Current Player       ";
     window.caption.append(g.currentplayer);
@@ -122,6 +126,52 @@ void Form_Load(Game& game) {
     window.left = 0;
     window.top = 0;
     window.requestFocus(game.tilvo.play[1]);
+}
+
+void finishOwedFeatures(Game& game) {
+    auto& t = game.tilvo;
+    auto menus = [&t] {
+        return std::array<MenuEntry*, 4>{&t.mnuabout, &t.mnuptble, &t.mnuplayer, &t.mnuexit};
+    };
+    // The machine as the start-up has it so far, put back once a slot is banked: the start-up
+    // then goes on as if every slot had been closed properly.
+    const Globals globals = game.g;
+    const TilvoFields fields = game.f;
+    const Window window = t.window;
+    std::vector<ControlLook> looks;
+    for (const Control* c : t.drawOrder()) looks.push_back(*c);
+    std::vector<bool> menuStates;
+    for (const MenuEntry* m : menus()) menuStates.push_back(m->enabled);
+    std::vector<bool> timerStates;
+    for (const Timer* timer : t.timers()) timerStates.push_back(timer->enabled());
+    const bool waiting = t.requestwait.enabled();
+
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (!loadOwedFeature(game, slot)) continue;
+        // The slot's player, with the start-up's own fixes, plays the rest of the feature and
+        // banks it into the slot.
+        game.g = Globals{};
+        game.g.sndclick = globals.sndclick;
+        game.g.screendpi = globals.screendpi;
+        game.g.playerslot = std::to_string(slot);
+        loadprofile(game, slot);
+        if (game.g.machinepay == 0) game.g.machinepay = 5;
+        if (game.g.reelspeed < 1) game.g.reelspeed = 1;
+        if (game.f.freespinmode == kTrue && game.f.freespinsready != kTrue)
+            t.tmrhavespin.setEnabled(true);
+        presentation::playOutFeature(game);
+
+        auto timerState = timerStates.begin();
+        for (Timer* timer : t.timers()) timer->setEnabled(*timerState++);
+        t.requestwait.setEnabled(waiting);
+        game.g = globals;
+        game.f = fields;
+        t.window = window;
+        auto look = looks.begin();
+        for (Control* c : t.drawOrder()) static_cast<ControlLook&>(*c) = *look++;
+        auto state = menuStates.begin();
+        for (MenuEntry* m : menus()) m->enabled = *state++;
+    }
 }
 
 namespace {

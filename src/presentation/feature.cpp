@@ -46,6 +46,9 @@ void finish(Game& game, int lane) {
     t.tmrrace.setEnabled(false);
     t.tmrflashfreespins.setEnabled(true);
     for (auto& position : f.kept.racePosition) position = 0;
+    // The prize is won: kept at once, so a program ended before the release neither loses it
+    // nor sails the race again.
+    frame::saveprofile(game);
 }
 
 void release(Game& game) {

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# SIGTERM (what a logout or a shutdown sends) during a free-spin feature, after the player chose
+# "Large Size 800X600": the program closes as through its close box.  The feature is played out
+# and banked, the display is back at the mode it had, the lock is let go and the exit status is
+# 0.  Runs inside display_mode_test.sh, whose private X server offers 800x600 with 1024x768 in
+# force; skipped (exit 77) without xdotool.
+#
+#   display_mode_test.sh bash close_signal_test.sh PROGRAM
+#
+# PROGRAM is the game whose first paid spin starts a feature (slots-tilvo-feature).
+set -uo pipefail
+
+game=${1:?usage: close_signal_test.sh PROGRAM}
+command -v xdotool >/dev/null || { echo "no xdotool here: skipped"; exit 77; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+    if [[ -n $game_pid ]]; then
+        kill -9 "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
+store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+lock=$XDG_CONFIG_HOME/SlotsTilvo/slots-tilvo.lock
+cat >"$store" <<'STORE'
+[player1]
+howmanyspins=0
+soundonoff=0
+machinepay=5
+winroll=0
+reelspeed=1
+amountinvested=100000
+wager=0
+total=0
+bank=100000
+games=0
+currentplayer=Signalled
+STORE
+
+# value KEY: the player's value in the store.
+value() {
+    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { print $2 }' "$store"
+}
+current_mode() { xrandr | awk '$2 ~ /\*/ { print $1 }'; }
+
+# waitwindow SECONDS NAME: the game's first visible window of that name.
+waitwindow() {
+    local found=
+    for _ in $(seq $(($1 * 10))); do
+        found=$(xdotool search --all --onlyvisible --pid "$game_pid" --name "$2" 2>/dev/null | head -n1)
+        [[ -n $found ]] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# click WINDOW X Y: a player's click at client pixel X, Y of the window.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+[[ $(current_mode) == 1024x768 ]] || fail "the X server is not at 1024x768: $(current_mode)"
+
+"$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+main=$(waitwindow 30 '^Current Player')
+[[ -n $main ]] || fail "the machine did not show"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menubar=$((HEIGHT - 9030 / 15))
+
+# Options, then "Large Size 800X600" (the Screen Size frame at 6400, 455; the button at 50, 800
+# in it; 1900 x 300 twips).
+xdotool windowfocus --sync "$main" key alt+o
+options=$(waitwindow 10 '^Tilvo Options$')
+[[ -n $options ]] || fail "the options window did not open"
+click "$options" $(((6400 + 50 + 950) / 15)) $(((455 + 800 + 150) / 15))
+for _ in $(seq 50); do [[ $(current_mode) == 800x600 ]] && break; sleep 0.1; done
+[[ $(current_mode) == 800x600 ]] || fail "Large Size 800X600 did not switch the display: $(current_mode)"
+
+# Bet 1 Coin (630, 7665; 1530 x 630 twips below the menu bar): three lighthouses.
+click "$main" $(((630 + 765) / 15)) $((menubar + (7665 + 315) / 15))
+for _ in $(seq 1200); do
+    (($(value freespinsplayed || echo 0) >= 1)) 2>/dev/null && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+played=$(value freespinsplayed)
+awarded=$(value freespinsawarded)
+((played >= 1 && awarded > played)) 2>/dev/null ||
+    fail "no free spins under way: awarded '$awarded', played '$played'"
+echo "SIGTERM with $played of $awarded free spins played, the display at $(current_mode)"
+
+pid=$game_pid
+kill -TERM "$pid"
+status=
+for _ in $(seq 300); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        wait "$game_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+[[ -n $status ]] || fail "the program did not end within 30 s of SIGTERM"
+game_pid=
+((status == 0)) || fail "exit status $status after SIGTERM"
+[[ $(current_mode) == 1024x768 ]] || fail "the display was left at $(current_mode)"
+# The lock is gone, or (where the lock is one the kernel holds) nobody holds it.
+if [[ -e $lock ]]; then
+    flock -n -E 99 "$lock" true || fail "the lock is still held"
+    grep -qx "$pid" "$lock" 2>/dev/null && fail "the lock file still names the program"
+fi
+[[ $(value freespinsawarded) == 0 && $(value freespinsplayed) == 0 ]] ||
+    fail "the feature was not banked: awarded '$(value freespinsawarded)', played '$(value freespinsplayed)'"
+bank=$(value bank) invested=$(value amountinvested) wager=$(value wager) total=$(value total)
+((bank == invested - wager + total)) ||
+    fail "bank $bank, but invested $invested - wager $wager + total $total"
+(($(value howmanyspins) == 1)) || fail "howmanyspins is '$(value howmanyspins)'"
+echo "closed with status 0: display 1024x768, feature banked, bank $bank, total $total"
