@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.slotstilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
     tilvo::app::QtMachine machine;
-    if (!machine.start()) return 0;
+    if (!machine.start()) return machine.game.exitStatus();
     return QApplication::exec();
 }

@@ -275,4 +275,9 @@ MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& 
     return MessageAnswer::Ok;
 }
 
+void QtMessageBoxes::writeLine(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace tilvo::qt

@@ -133,6 +133,7 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                        MessageButtons buttons) override;
+    void writeLine(const std::string& line) override;
 };
 
 }  // namespace tilvo::qt
