@@ -11,9 +11,10 @@ PACKAGES=(
 )
 
 # What the tests need beyond the build: a private X server and its tools for the tests of the
-# real program and the display modes, and the validators of the installed desktop files.
+# real program and the display modes (xprop, in x11-utils, reads which window a window belongs
+# to), and the validators of the installed desktop files.
 TEST_PACKAGES=(
-    xvfb xdotool x11-xserver-utils desktop-file-utils appstream
+    xvfb xdotool x11-xserver-utils x11-utils desktop-file-utils appstream
 )
 
 install_packages() {
