@@ -2,9 +2,12 @@
 # The real program native on a Wayland compositor: a private headless weston (its own runtime
 # folder and socket), Qt's Wayland platform and no X server to fall back on.  The machine's
 # window is made and drawn (read from the Wayland protocol log), the program stays up, and
-# SIGTERM ends it with the store whole.  Skipped (exit 77) only where weston cannot start.
+# SIGTERM ends it with the store whole.  With the screenshot tool given as well, the options
+# window it opens is seen to belong to the machine's window there.  Skipped (exit 77) only
+# where weston cannot start.
 set -uo pipefail
-game=${1:?usage: wayland_test.sh PROGRAM}
+game=${1:?usage: wayland_test.sh PROGRAM [SCREENSHOT_TOOL]}
+shots=${2-}
 
 # Switch on once SIGTERM runs the same close as the close box: then the program ends with
 # status 0 and has saved the player's profile.  Until then it dies of the signal, and only
@@ -119,6 +122,22 @@ done <"$store"
 [[ ${value[bank]-} == 1234 ]] || fail "the store holds bank '${value[bank]-<missing>}', not 1234"
 [[ ${value[currentplayer]-} == Skipper ]] || fail "the player's name was lost"
 echo "wayland_test: SIGTERM ended the program (status $status); the store parses and keeps the credit"
+
+# A side window's parent on Wayland: the top level of the options window names the machine's.
+if [[ -n $shots ]]; then
+    mkdir -p "$work/config2"
+    XDG_CONFIG_HOME=$work/config2 WAYLAND_DEBUG=client timeout 60 "$shots" "$work/options.png" options \
+        >/dev/null 2>"$work/shots.log" || fail "the screenshot tool failed: $(grep -v '^\[' "$work/shots.log" | tail -n 5)"
+    toplevel() {
+        sed -n 's/.*xdg_toplevel@\([0-9]*\)\.set_title("'"$1"'.*/\1/p' "$work/shots.log" | head -n 1
+    }
+    machine=$(toplevel 'Current Player')
+    options=$(toplevel 'Tilvo Options')
+    [[ -n $machine && -n $options ]] || fail "the machine and its options window were not both made"
+    grep -q "xdg_toplevel@$options\.set_parent(xdg_toplevel@$machine)" "$work/shots.log" ||
+        fail "the options window does not belong to the machine's window"
+    echo "wayland_test: the options window belongs to the machine's window"
+fi
 
 if ((sigterm_closes_cleanly)); then
     ((status == 0)) || fail "SIGTERM ended the program with status $status, not 0"
