@@ -82,6 +82,8 @@ SideWindow::SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& wind
       window_(window),
       onClose_(std::move(onClose)),
       owner_(owner) {
+    // A dialog, not a plain window: on X the window system is told a window's owner
+    // (WM_TRANSIENT_FOR) only for a dialog.
     // A warm light face, so the blue and red captions of the side windows read well.
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor(244, 238, 221));
