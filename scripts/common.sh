@@ -5,15 +5,18 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev libgl-dev
+    qt6-wayland
     libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-comic-neue
 )
 
 # What the tests need beyond the build: a private X server and its tools for the tests of the
-# real program and the display modes, and the validators of the installed desktop files.
+# real program and the display modes (xprop, in x11-utils, reads which window a window belongs
+# to), a headless Wayland compositor for the game played natively there, and the validators of
+# the installed desktop files.
 TEST_PACKAGES=(
-    xvfb xdotool x11-xserver-utils desktop-file-utils appstream
+    xvfb xdotool x11-xserver-utils x11-utils weston desktop-file-utils appstream
 )
 
 install_packages() {

@@ -280,7 +280,7 @@ TEST_F(Gamble, AStakeTooLargeToMultiplyKeepsItsValueAndItsPayLines) {
 // pause of a loss) is handled once the bet has ended, and only if its button can still be
 // clicked then.
 struct SettlingCase {
-    const char* clicked;  // "TAKE WIN", "RED" or "play(1)"
+    const char* clicked;  // "TAKE WIN", "RED", "HEARTS" or "play(1)"
     int card;             // drawn for the red bet being settled
     int point;            // the bet's event point: 1 after the card, 2 before a loss's pause
     int atrisk, bank, total, games;
@@ -296,6 +296,7 @@ protected:
     Control& clicked(const std::string& name) {
         if (name == "TAKE WIN") return t.cancelbet;
         if (name == "RED") return t.betred;
+        if (name == "HEARTS") return t.suitbet[at(hearts)];
         return t.play[1];
     }
     // Counts how deep the player's handlers run inside one another.
@@ -334,6 +335,7 @@ TEST_P(ClickDuringSettlement, IsHandledAfterTheCardIsBookedAndOnlyIfStillClickab
     };
     m.random.script({c.card});
     if (&button == &t.betred) m.random.script({diamonds});  // the second red bet wins
+    if (&button == &t.suitbet[at(hearts)]) m.random.script({hearts});  // and so does a suit bet
     if (&button == &t.play[1]) scriptAttempt(m, stops::kLose);
     click(t.betred);
     ASSERT_TRUE(sent);
@@ -359,6 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A second red bet follows a won card, and is dropped after a lost one.
         SettlingCase{"RED", hearts, 1, 1000, 750, 250, 0, "6,8", true},
         SettlingCase{"RED", clubs, 1, 250, 750, 250, 0, "7", false},
+        // A suit button keeps its own state when the panel closes: after a lost card its held
+        // click is dropped all the same, at either point.
+        SettlingCase{"HEARTS", hearts, 1, 2000, 750, 250, 0, "6,6", true},
+        SettlingCase{"HEARTS", clubs, 1, 250, 750, 250, 0, "7", false},
+        SettlingCase{"HEARTS", clubs, 2, 250, 750, 250, 0, "7", false},
         // A bet button collects the doubled stake, then spins; after a lost card it only spins.
         SettlingCase{"play(1)", hearts, 1, 0, 1250 - 25, 500, 1, "6", false},
         SettlingCase{"play(1)", clubs, 1, 0, 750 - 25, 250, 1, "7", false},

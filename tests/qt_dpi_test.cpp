@@ -44,6 +44,7 @@ private slots:
         QCOMPARE(lines[10], QStringLiteral("To Change Back After Do The Reverse :-"));
         QVERIFY(!machine.window->isVisible());
         QVERIFY(machine.game.ended());
+        QCOMPARE(machine.game.exitStatus(), 1);
         QVERIFY(!QFile::exists(machine.settings.fileName("sailing")));
     }
 };

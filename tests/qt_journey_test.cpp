@@ -129,6 +129,33 @@ private slots:
         QVERIFY(!m.view(t.doublebutton)->isEnabled());
     }
 
+    // A fast double click on a suit whose card loses: the second click comes while the card is
+    // shown, and once the bet is settled the panel is closed, so it places no second bet.
+    void aDoubleClickOnASuitWhoseCardLosesDrawsOneCard() {
+        auto& m = *m_;
+        auto& game = m.game();
+        auto& t = game.tilvo;
+        m.click(t.cmdfastmoney);
+        m.scriptSpin(kKWithWild);
+        m.click(t.play[3]);
+        QVERIFY(m.waitForSpinEnd());
+        m.click(t.doublebutton);
+        QVERIFY(m.controlWidget(t.pandouble)->shown());
+        const std::int64_t credit = game.g.bank;
+
+        // Clubs loses the bet on hearts; hearts would win a second one.
+        m.draws.script({2, 1});
+        doubleClickOn(*m.view(t.suitbet[1]));
+        QTest::qWait(50);  // the event loop takes the held click
+        QVERIFY(!m.controlWidget(t.pandouble)->shown());
+        QCOMPARE(int{game.f.historycount}, 1);
+        QVERIFY(t.historypic[1].visible);
+        QVERIFY(!t.historypic[2].visible);
+        QCOMPARE(m.draws.queue.size(), std::size_t{1});
+        QCOMPARE(std::int64_t{game.g.bank}, credit);
+        QCOMPARE(caption(t.LABWIN), QStringLiteral("No Win"));
+    }
+
     // Two players are named through the name box and switched by clicking their slots: each
     // keeps their credit.  Every option group is changed; O.K. closes and saves.
     void twoPlayersNamedAndSwitchedWithEveryOptionChanged() {

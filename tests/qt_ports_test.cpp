@@ -845,6 +845,43 @@ private slots:
         QCOMPARE(seen, shown);
     }
 
+    // A box belongs to the window the game names as its front window, so a desktop keeps it
+    // above that window; it still stands where it would alone (centred on the screen), not
+    // over its owner.  Before the game has a window in front, it stands alone.
+    void aMessageBelongsToTheWindowInFrontAndStandsWhereItWouldAlone() {
+        QWidget front;
+        front.setGeometry(0, 0, 300, 200);
+        front.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&front));
+        struct Seen {
+            QPoint place;
+            QWindow* owner = nullptr;
+        };
+        auto showOne = [](qt::QtMessageBoxes& boxes) {
+            Seen seen;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                seen.place = box->pos();
+                seen.owner = box->windowHandle()->transientParent();
+                test::pressKey(*box, Qt::Key_Return);
+            });
+            boxes.show("Slots_Tilvo", "Nothing Entered", MessageIcon::Information,
+                       MessageButtons::Ok);
+            return seen;
+        };
+        qt::QtMessageBoxes boxes;
+        QWidget* inFront = nullptr;
+        boxes.belongTo([&] { return inFront; });
+        const Seen alone = showOne(boxes);
+        inFront = &front;
+        const Seen owned = showOne(boxes);
+
+        QCOMPARE(alone.owner, nullptr);
+        QCOMPARE(owned.owner, front.windowHandle());
+        QCOMPARE(owned.place, alone.place);
+    }
+
 private:
     test::IsolatedConfig config_;
 };

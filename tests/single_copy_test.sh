@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One running machine per player store, tried with the real program on a private X server: a
-# second start on the same settings folder shows "Slots Tilvo is already running.", ends once
-# Return answers it and leaves the store as it was; after the first copy is killed (its lock
-# left behind), a new start plays, as it does over a lock file that is empty, garbage or a
-# directory.  Skipped (exit 77) where Xvfb or xdotool is missing.
+# second start on the same settings folder shows "Slots Tilvo is already running.", says it on
+# standard error, ends with status 1 once Return answers it and leaves the store as it was;
+# after the first copy is killed (its lock left behind), a new start plays, as it does over a
+# lock file that is empty, garbage or a directory.  A start on a desktop whose fonts are set to
+# 120 dots per inch is refused the same way.  Skipped (exit 77) where Xvfb or xdotool is missing.
 set -euo pipefail
 game=$1
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
@@ -60,7 +61,9 @@ xdotool search --all --onlyvisible --pid "$second" --name '^Current Player' >/de
 xdotool windowfocus --sync "$box" key Return
 for _ in $(seq 100); do alive "$second" || break; sleep 0.1; done
 alive "$second" && fail "the second copy did not end once Return answered its message"
-wait "$second" || fail "the second copy ended with status $?"
+status=0
+wait "$second" || status=$?
+((status == 1)) || fail "the second copy ended with status $status, not 1"
 [[ $(cat "$work/second.err") == *"Slots Tilvo is already running."* ]] ||
     fail "the second copy did not say so on standard error: $(cat "$work/second.err")"
 grep -qx 'Slots Tilvo is already running.' "$work/second.err" ||
@@ -115,3 +118,21 @@ said=$(cat "$work/directory.err")
 [[ $(grep -c . <<<"$said") == 1 && $said == *"cannot tell whether another copy is running"* ]] ||
     fail "a directory in the lock's place was not told in one line: $said"
 echo "a directory in the lock's place lets the game play and says so in one line"
+
+# The large-fonts refusal: its box, then one line on standard error and status 1.
+QT_FONT_DPI=120 "$game" 2>"$work/fonts.err" &
+fonts=$!
+pids+=("$fonts")
+box=$(waitwindow 30 --pid "$fonts" --name 'LARGE FONTS BEING USED') ||
+    fail "a start at 120 dots per inch showed no message: $(cat "$work/fonts.err")"
+sleep 0.5
+alive "$fonts" || fail "the refused copy ended before its message was answered"
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 100); do alive "$fonts" || break; sleep 0.1; done
+alive "$fonts" && fail "the refused copy did not end once Return answered its message"
+status=0
+wait "$fonts" || status=$?
+((status == 1)) || fail "the refused copy ended with status $status, not 1"
+said=$(grep -c 'dots per inch' "$work/fonts.err" || true)
+((said == 1)) || fail "the refusal was not one line on standard error: $(cat "$work/fonts.err")"
+echo "a start at 120 dots per inch was refused with one line on standard error and status 1"

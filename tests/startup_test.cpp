@@ -303,8 +303,12 @@ TEST(LargeFonts, AtOneHundredTwentyDpiTheMachineRefusesToStart) {
               "To Change Back After Do The Reverse :-\r");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(m.messages.lines,
+              std::vector<std::string>{
+                  "Slots Tilvo does not run at 120 dots per inch: set the desktop to 96 (small fonts)."});
 
     EXPECT_TRUE(m.game.ended());
+    EXPECT_EQ(m.game.exitStatus(), 1) << "a launcher sees that the game did not run";
     EXPECT_TRUE(m.pump.quitRequested);
     EXPECT_FALSE(m.game.tilvo.window.visible);
     EXPECT_TRUE(m.resources.requested.empty()) << "nothing is loaded";
@@ -328,6 +332,7 @@ TEST(StoreLock, ASecondCopyOnTheSameStoreSaysSoAndEndsWithoutTouchingAnything) {
     EXPECT_EQ(m.lock.reported, std::vector<std::string>{"Slots Tilvo is already running."});
 
     EXPECT_TRUE(m.game.ended());
+    EXPECT_EQ(m.game.exitStatus(), 1) << "a launcher sees that the game did not run";
     EXPECT_TRUE(m.pump.quitRequested);
     EXPECT_FALSE(m.game.tilvo.window.visible);
     EXPECT_TRUE(m.resources.requested.empty()) << "nothing is loaded";
@@ -344,6 +349,7 @@ TEST(StoreLock, ALockThatCannotBeTakenIsReportedAndTheGamePlaysOn) {
     m.start();
 
     EXPECT_FALSE(m.game.ended());
+    EXPECT_EQ(m.game.exitStatus(), 0);
     EXPECT_TRUE(m.game.tilvo.window.visible);
     EXPECT_EQ(m.game.g.bank, 500);
     EXPECT_TRUE(m.messages.shown.empty());

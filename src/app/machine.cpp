@@ -56,6 +56,7 @@ bool QtMachine::start() {
     sound.holdUntilIdle();
     screen.follow(window.get());
     display.follow(window.get());
+    messages.belongTo([this] { return window->frontWindow(); });
     pump.setSync([this] { window->sync(); });
     pump.run([this] { frame::Form_Load(game); });
     return !game.ended();

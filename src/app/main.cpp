@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     tilvo::app::QtMachine machine;
     tilvo::app::CloseSignals closeSignals(machine);
-    if (!machine.start()) return 0;
+    if (!machine.start()) return machine.game.exitStatus();
     return QApplication::exec();
 }

@@ -82,7 +82,7 @@ void takeStoreLock(Game& game) {
             lock.report(kAlreadyRunning);
             game.ports.messages.show("Slots Tilvo", kAlreadyRunning, MessageIcon::Information,
                                      MessageButtons::Ok);
-            game.endProgram();
+            game.refuseToRun();
         case InstanceLock::Outcome::Unavailable:
             lock.report("Slots Tilvo cannot tell whether another copy is running (" +
                         lock.problem() + "); playing on.");
@@ -104,7 +104,10 @@ void Form_Load(Game& game) {
         // run rather than show a broken machine.
         game.ports.messages.show(kLargeFontsTitle, largeFontsText(), MessageIcon::Information,
                                  MessageButtons::Ok);
-        game.endProgram();
+        game.ports.messages.writeLine("Slots Tilvo does not run at " +
+                                      std::to_string(g.screendpi.value()) +
+                                      " dots per inch: set the desktop to 96 (small fonts).");
+        game.refuseToRun();
     }
     takeStoreLock(game);
     window.left = 0;

@@ -84,7 +84,15 @@ struct Control : ControlLook {
     void press() const {
         if (onClick) onClick();
     }
-    bool acceptsPlayerClick() const { return visible && enabled; }
+    // A control inside a hidden or disabled container is out of the player's reach as well,
+    // though it keeps its own state: a suit button stays visible and enabled while its gamble
+    // panel is closed.
+    bool acceptsPlayerClick() const {
+        for (const Control* c = this; c != nullptr; c = c->container) {
+            if (!c->visible || !c->enabled) return false;
+        }
+        return true;
+    }
 };
 
 struct MenuEntry {

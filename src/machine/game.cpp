@@ -115,4 +115,9 @@ void Game::endProgram() {
     throw ProgramEnded{};
 }
 
+void Game::refuseToRun() {
+    exitStatus_ = 1;
+    endProgram();
+}
+
 }  // namespace tilvo

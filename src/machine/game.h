@@ -42,6 +42,8 @@ public:
     PaysWindow pays;
 
     bool ended() const { return ended_; }
+    // The program's exit status: 0, or 1 once it has refused to run.
+    int exitStatus() const { return exitStatus_; }
 
     // While set, the machine plays without being seen or heard: no sound, no pause, no
     // redraw, and no pending event is handled.  A feature still owed at the close is played
@@ -93,6 +95,9 @@ public:
     void redraw();
 
     [[noreturn]] void endProgram();
+    // Ends the program at its start because it cannot play here, with a failure status, so
+    // that a launcher or a script that started it sees it did not run.
+    [[noreturn]] void refuseToRun();
 
 private:
     // Holds a piece of the player's input while input is held (true), to be run again later;
@@ -102,6 +107,7 @@ private:
     bool ended_ = false;
     int running_ = 0;  // handlers on the stack, started by dispatch
     std::vector<std::function<void()>> afterHandler_;
+    int exitStatus_ = 0;
     int inputHolds_ = 0;
     std::vector<std::function<void()>> heldInput_;
 };

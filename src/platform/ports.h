@@ -111,6 +111,9 @@ public:
     // Shows a modal message and returns the button the player pressed.
     virtual MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                                MessageButtons buttons) = 0;
+    // Says a message once more as one line on standard error, where a launcher or a script
+    // that started the program reads it.
+    virtual void writeLine(const std::string& line) = 0;
 };
 
 // The random source of every draw of the game.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QPainter>
 
 #include "platform/qt/qteventpump.h"
@@ -72,14 +73,17 @@ void FormCanvas::paintEvent(QPaintEvent*) {
 
 SideWindow::SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& window,
                        const std::vector<Control*>& controls, QString background,
-                       std::function<void()> onClose)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       std::function<void()> onClose, QWidget& owner)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       game_(game),
       pump_(pump),
       window_(window),
-      onClose_(std::move(onClose)) {
+      onClose_(std::move(onClose)),
+      owner_(owner) {
+    // A dialog, not a plain window: on X the window system is told a window's owner
+    // (WM_TRANSIENT_FOR) only for a dialog.
     // A warm light face, so the blue and red captions of the side windows read well.
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor(244, 238, 221));
@@ -100,6 +104,10 @@ void SideWindow::sync() {
     const QPoint place(window_.left / kTwipsPerPixel, window_.top / kTwipsPerPixel);
     if (pos() != place) move(place);
     if (window_.visible && !isVisible()) {
+        // Only the window system's window belongs to the owner: a Qt parent widget would
+        // disable this window with the main window, which the game disables while it is open.
+        create();
+        if (owner_.windowHandle() != nullptr) windowHandle()->setTransientParent(owner_.windowHandle());
         show();
         raise();
         activateWindow();

@@ -40,13 +40,14 @@ private:
     std::vector<ControlView*> views_;
 };
 
-// A side window: a fixed-size top-level window around its canvas.
+// A side window: a fixed-size top-level window around its canvas.  It belongs to `owner`
+// (the main window), so a desktop keeps it above that window.
 class SideWindow final : public QWidget {
     Q_OBJECT
 public:
     SideWindow(Game& game, qt::QtEventPump& pump, Art& art, Window& window,
                const std::vector<Control*>& controls, QString background,
-               std::function<void()> onClose);
+               std::function<void()> onClose, QWidget& owner);
     void sync();
     FormCanvas* canvas() const { return canvas_; }
 
@@ -60,6 +61,7 @@ private:
     Window& window_;
     FormCanvas* canvas_;
     std::function<void()> onClose_;
+    QWidget& owner_;
     const Control* focused_ = nullptr;
     int focusRequests_ = 0;
 };

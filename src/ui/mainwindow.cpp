@@ -76,21 +76,28 @@ void MainWindow::syncSideWindows() {
     if (!options_ && game_.options.window.visible)
         options_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.options.window,
                                                 game_.options.drawOrder(), QString(),
-                                                [this] { options::unload(game_); });
+                                                [this] { options::unload(game_); }, *this);
     if (!about_ && game_.about.window.visible)
         about_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.about.window,
                                               game_.about.drawOrder(), QString(),
-                                              [this] { options::closeAbout(game_); });
+                                              [this] { options::closeAbout(game_); }, *this);
     if (!pays_ && game_.pays.window.visible)
         pays_ = std::make_unique<SideWindow>(game_, pump_, art_, game_.pays.window,
                                              game_.pays.drawOrder(), QString(),
-                                             [this] { options::closePays(game_); });
+                                             [this] { options::closePays(game_); }, *this);
     for (SideWindow* side : {options_.get(), about_.get(), pays_.get()}) {
         if (side != nullptr) side->sync();
     }
 }
 
 MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::frontWindow() {
+    for (SideWindow* side : {options_.get(), about_.get(), pays_.get()}) {
+        if (side != nullptr && side->isVisible()) return side;
+    }
+    return isVisible() ? this : nullptr;
+}
 
 ControlWidget* MainWindow::widgetFor(const Control& control) const {
     return canvas_->widgetFor(control);

@@ -38,6 +38,9 @@ public:
     SideWindow* optionsWindow() const { return options_.get(); }
     SideWindow* aboutWindow() const { return about_.get(); }
     SideWindow* paysWindow() const { return pays_.get(); }
+    // The window of the game the player has in front: an open side window, else this one
+    // once it shows; null before.
+    QWidget* frontWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -213,7 +213,9 @@ public:
     };
     MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                        MessageButtons buttons) override;
+    void writeLine(const std::string& line) override { lines.push_back(line); }
     std::vector<Shown> shown;
+    std::vector<std::string> lines;  // written on standard error
     std::deque<MessageAnswer> answers;  // then Ok / No
 };
 

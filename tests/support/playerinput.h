@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,6 +28,31 @@ inline void clickAt(QWidget& window, QPoint point) {
 // A click aimed at the centre of a widget, delivered to its window.
 inline void clickOn(const QWidget& target) {
     clickAt(*target.window(), centreInWindow(target));
+}
+
+// A double click as fast as a hand makes it: the second click waits in the window system's
+// queue while the first one's handler runs, and reaches the window at the first moment that
+// handler lets events run (or once it has returned, if it never does).
+inline void doubleClickOn(QWidget& target) {
+    class SecondClick final : public QObject {
+    public:
+        explicit SecondClick(QWidget& target) : target_(target) { target.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonRelease && !armed_) {
+                armed_ = true;
+                QWidget* window = target_.window();
+                const QPoint point = centreInWindow(target_);
+                QTimer::singleShot(0, window, [window, point] { clickAt(*window, point); });
+            }
+            return false;
+        }
+
+    private:
+        QWidget& target_;
+        bool armed_ = false;
+    };
+    SecondClick second(target);
+    clickOn(target);
 }
 
 // The widget the pointer at a point of a window would reach: the one Qt delivers to.

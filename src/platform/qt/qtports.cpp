@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -321,6 +322,28 @@ int QtRandom::draw(int n) {
     return std::uniform_int_distribution<int>(1, n)(engine_);
 }
 
+namespace {
+
+// A box that belongs to a window of the game from its showing on, so a desktop keeps it above
+// that window.  It is given that window once Qt has placed it: alone, it is centred on the
+// screen, and it stays there rather than move over its owner.
+class OwnedMessageBox final : public QMessageBox {
+public:
+    explicit OwnedMessageBox(QWidget* owner) : owner_(owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (owner_ != nullptr && owner_->windowHandle() != nullptr && windowHandle() != nullptr)
+            windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
 MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& text,
                                    MessageIcon icon, MessageButtons buttons) {
     // The game breaks its lines with a carriage return, alone or followed by a line feed;
@@ -328,7 +351,7 @@ MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& 
     QString body = q(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace('\r', '\n');
-    QMessageBox box;
+    OwnedMessageBox box(frontWindow_ ? frontWindow_() : nullptr);
     box.setWindowTitle(q(title));
     box.setText(body);
     switch (icon) {
@@ -344,6 +367,11 @@ MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& 
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MessageAnswer::Ok;
+}
+
+void QtMessageBoxes::writeLine(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace tilvo::qt

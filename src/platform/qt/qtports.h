@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,10 +146,17 @@ private:
     std::mt19937_64 engine_;
 };
 
+// A message box belongs to the game's window the player has in front, so a desktop keeps it
+// above that window; before the machine shows, it stands alone.
 class QtMessageBoxes final : public MessageBoxes {
 public:
+    void belongTo(std::function<QWidget*()> frontWindow) { frontWindow_ = std::move(frontWindow); }
     MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                        MessageButtons buttons) override;
+    void writeLine(const std::string& line) override;
+
+private:
+    std::function<QWidget*()> frontWindow_;
 };
 
 }  // namespace tilvo::qt
