@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "presentation/presentation.h"
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredNoticeFlag,
                          ::testing::Values(StoredNotice{"True", false}, StoredNotice{"true", false},
                                            StoredNotice{"-1", false}, StoredNotice{"0", true},
                                            StoredNotice{"False", true}, StoredNotice{"", true},
-                                           StoredNotice{"shown", true}));
+                                           StoredNotice{"shown", true}),
+                         test::PrintedNameAsWritten{"Stored"});
 
 TEST_F(Autoplay, SwitchedOnWithTooLittleCreditItStopsAtTheFirstRequest) {
     g.bank = 24;
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AutoplayPresser,
                          ::testing::Values(PresserCase{0, 32767, 0, false},  // stopped for credit
                                            PresserCase{10, 14, 15, false},
                                            PresserCase{10, 15, 15, true},
-                                           PresserCase{10, 100, 15, true}));
+                                           PresserCase{10, 100, 15, true}),
+                         test::PrintedName{});
 
 struct RespinCase {
     bool ready;
@@ -214,7 +217,8 @@ TEST_P(FreeSpinPresser, PressesTheNextFreeSpinOnceTicksHasPassedForty) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FreeSpinPresser,
                          ::testing::Values(RespinCase{true, 40, false}, RespinCase{true, 41, true},
-                                           RespinCase{false, 41, false}));
+                                           RespinCase{false, 41, false}),
+                         test::PrintedName{});
 
 // --- The free-spin feature ---------------------------------------------------------------
 
@@ -670,7 +674,8 @@ TEST_P(TakeWinFocus, GoesToTheBetButtonOfTheCurrentBet) {
 
 INSTANTIATE_TEST_SUITE_P(Bets, TakeWinFocus,
                          ::testing::Values(FocusCase{1, 1}, FocusCase{2, 2}, FocusCase{5, 3},
-                                           FocusCase{10, 4}, FocusCase{20, 5}));
+                                           FocusCase{10, 4}, FocusCase{20, 5}),
+                         test::PrintedName{});
 
 TEST_F(TakeWin, ABetWithoutAButtonKeepsTheFocusOfThePreviousTakeWin) {
     f.coinbet = 3;

@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "options/options.h"
 #include "support/fakes.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownSettings{"5", "1", "1", "-1", {0}, {0}, {1}, {1}, "Current Speed =   1"},
         ShownSettings{"3", "4", "0", "0", {1}, {2}, {2}, {2}, "Current Speed =   3"},
         ShownSettings{"2", "10", "1", "0", {2}, {4}, {1}, {2}, "Current Speed =   5"},
-        ShownSettings{"4", "3", "0", "1", {}, {}, {2}, {}, ""}));
+        ShownSettings{"4", "3", "0", "1", {}, {}, {2}, {}, ""}),
+    test::PrintedName{});
 
 TEST_F(OptionsOpening, ShowsTheWinCounterOnWithItsOffOptionBlank) {
     start(profile({{"winroll", "1"}}));
@@ -234,7 +236,8 @@ TEST_P(OpeningAndClosing, AtOnceChangesNoProfileValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpeningAndClosing,
-                         ::testing::Values(Closing::OkButton, Closing::CloseBox));
+                         ::testing::Values(Closing::OkButton, Closing::CloseBox),
+                         test::PrintedName{});
 
 TEST_F(OptionsOpening, AgainShowsNoStaleChoiceForASettingOutsideItsTable) {
     // Slot 2 was stored with settings that no option stands for.
@@ -308,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"setspeed", 1, 2}, OptionCase{"setspeed", 2, 4},
                       OptionCase{"setspeed", 3, 8}, OptionCase{"setspeed", 4, 10},
                       OptionCase{"wincounter", 1, 1}, OptionCase{"wincounter", 2, 0},
-                      OptionCase{"sounds", 1, kTrue}, OptionCase{"sounds", 2, kFalse}));
+                      OptionCase{"sounds", 1, kTrue}, OptionCase{"sounds", 2, kFalse}),
+    test::PrintedName{});
 
 using OptionCaptions = Options;
 
@@ -396,7 +400,8 @@ TEST_P(ClosingWithSpeedZero, NeverLeavesZeroStoredLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingWithSpeedZero,
-                         ::testing::Values(Closing::OkButton, Closing::CloseBox));
+                         ::testing::Values(Closing::OkButton, Closing::CloseBox),
+                         test::PrintedName{});
 
 // --- Player slots --------------------------------------------------------------------------------
 
@@ -462,7 +467,8 @@ TEST_P(VacantSlot, StartsAFreshPlayerWhoKeepsTheSoundInForce) {
     EXPECT_EQ(m.stored("player5", "soundonoff"), std::to_string(sound));
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, VacantSlot, ::testing::Values(kTrue, kFalse));
+INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, VacantSlot, ::testing::Values(kTrue, kFalse),
+                         [](const auto& p) { return p.param == kTrue ? "SoundOn" : "SoundOff"; });
 
 TEST_F(PlayerSlots, AValueMissingFromTheStoreFallsBackToTheFastestSpeed) {
     m.storeProfile(2, profile({{"reelspeed", "8"}, {"wager", "<none>"}}));
@@ -622,7 +628,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(FigureCase{"1234", "1500", "200", "500", "82", "-300"},
                           FigureCase{"0", "1500", "0", "0", "0", "0"},
                           FigureCase{"2", "3", "500", "200", "66", "300"},
-                          FigureCase{"3000", "1000", "-2147483648", "0", "300", "-2147483648"})));
+                          FigureCase{"3000", "1000", "-2147483648", "0", "300", "-2147483648"})),
+    test::PrintedName{});
 
 struct FailingFigure {
     const char* name;
@@ -674,6 +681,7 @@ protected:
 };
 
 struct AcceptedName {
+    const char* name;
     const char* typed;
     const char* shown;  // in capitals, by the full Unicode case mapping
     friend std::ostream& operator<<(std::ostream& os, const AcceptedName& c) {
@@ -713,11 +721,15 @@ TEST_P(AcceptedNames, NameTheCurrentSlotAsTypedAndShowItInUpperCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AcceptedNames,
-    ::testing::Values(AcceptedName{"j", "J"}, AcceptedName{"captain jack", "CAPTAIN JACK"},
-                      AcceptedName{"Sea Dog 12 ", "SEA DOG 12 "}, AcceptedName{" a", " A"},
-                      AcceptedName{"zoë", "ZOË"}, AcceptedName{"Ångström", "ÅNGSTRÖM"},
+    ::testing::Values(AcceptedName{"OneLetter", "j", "J"},
+                      AcceptedName{"TwoWords", "captain jack", "CAPTAIN JACK"},
+                      AcceptedName{"FiguresAndATrailingBlank", "Sea Dog 12 ", "SEA DOG 12 "},
+                      AcceptedName{"LeadingBlank", " a", " A"},
+                      AcceptedName{"Diaeresis", "zoë", "ZOË"},
+                      AcceptedName{"RingAndUmlaut", "Ångström", "ÅNGSTRÖM"},
                       // Twelve characters, though more bytes; the stored name keeps its ß.
-                      AcceptedName{"kapitänstraß", "KAPITÄNSTRASS"}));
+                      AcceptedName{"SharpSInTwelveCharacters", "kapitänstraß", "KAPITÄNSTRASS"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct RefusedName {
     const char* typed;
@@ -750,7 +762,8 @@ TEST_P(RefusedNames, ShowWhyAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNames,
                          ::testing::Values(RefusedName{"", "Nothing Entered"},
                                            RefusedName{"abcdefghijklm", "Name Too Long"},
-                                           RefusedName{"Sea Dog 1234 ", "Name Too Long"}));
+                                           RefusedName{"Sea Dog 1234 ", "Name Too Long"}),
+                         test::PrintedName{});
 
 TEST_F(NameEntry, EveryOtherKeyPassesUnchangedAndDoesNothing) {
     for (const int key : {int{'a'}, int{'Z'}, int{' '}, int{'7'}, 8, 9, 10, 27, 127}) {
@@ -873,7 +886,8 @@ TEST_P(LargeScreen, AsksForEightHundredBySixHundredUnlessTheScreenIsThatAlready)
 INSTANTIATE_TEST_SUITE_P(Screens, LargeScreen,
                          ::testing::Values(ScreenCase{1024, 768, true}, ScreenCase{800, 600, false},
                                            ScreenCase{1024, 600, true}, ScreenCase{800, 768, true},
-                                           ScreenCase{640, 480, true}));
+                                           ScreenCase{640, 480, true}),
+                         test::PrintedName{});
 
 class OriginalScreen : public Options, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -894,7 +908,8 @@ TEST_P(OriginalScreen, RestoresTheDisplayAndClosesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OriginalScreen,
-                         ::testing::Values(ScreenCase{1024, 768, true}, ScreenCase{800, 600, false}));
+                         ::testing::Values(ScreenCase{1024, 768, true}, ScreenCase{800, 600, false}),
+                         test::PrintedName{});
 
 }  // namespace
 }  // namespace tilvo
