@@ -1,11 +1,15 @@
 # Shared by the set-up scripts: installs what a fresh Debian 12 machine is missing and builds.
+# Once everything is there, a run asks dpkg once, installs nothing and goes straight to the build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# What the game is built and played with: the compilers and Qt (with its Wayland plugin, so the
+# game runs natively on a Wayland desktop), and the test libraries, since the preset also
+# configures the tests.  Real package names only: a name that another package merely provides
+# is never reported installed, and would send every run to apt-get.
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev libgl-dev
-    qt6-wayland
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-wayland libgl-dev
     libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-comic-neue
@@ -13,17 +17,28 @@ PACKAGES=(
 
 # What the tests need beyond the build: a private X server and its tools for the tests of the
 # real program and the display modes (xprop, in x11-utils, reads which window a window belongs
-# to), a headless Wayland compositor for the game played natively there, and the validators of
-# the installed desktop files.
+# to), a headless Wayland compositor, a private sound server with a null output and a sound file
+# reader to hear what the game plays, and the validators of the installed desktop files.
 TEST_PACKAGES=(
-    xvfb xdotool x11-xserver-utils x11-utils weston desktop-file-utils appstream
+    xvfb xdotool x11-xserver-utils x11-utils weston
+    pulseaudio pulseaudio-utils sox
+    desktop-file-utils appstream
 )
 
-install_packages() {
-    local missing=()
-    for p in "${PACKAGES[@]}" "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# The packages among the arguments that are not installed, one query for all of them.
+missing_packages() {
+    local installed
+    installed="$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+        awk '$NF == "installed" { print $1 }' || true)"
+    local p
+    for p in "$@"; do
+        grep -qx -- "$p" <<<"$installed" || echo "$p"
     done
+}
+
+install_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "${PACKAGES[@]}" "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -32,8 +47,13 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures the preset's build folder (quietly: its errors still reach standard error) and
+# builds the given targets, or everything.
 build() {
     local preset="$1"
+    shift
     cmake --preset "$preset" -S "$ROOT" >/dev/null
-    cmake --build --preset "$preset" -j "$(nproc)"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }

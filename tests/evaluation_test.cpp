@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScatterCase{3, 6, 3, 9, false}, ScatterCase{3, 6, 7, 9, true},
                       ScatterCase{4, 5, 7, 12, false}, ScatterCase{4, 5, 15, 12, true},
                       ScatterCase{5, 7, 15, 15, false}, ScatterCase{5, 7, 25, 15, true},
-                      ScatterCase{5, 9, 15, 13, false}, ScatterCase{5, 8, 1, 14, true}));
+                      ScatterCase{5, 9, 15, 13, false}, ScatterCase{5, 8, 1, 14, true}),
+    test::PrintedName{});
 
 TEST_F(Grid, TheWildWritesItsReelsWildWeightIntoEveryPayingRecord) {
     struct Case {
@@ -127,9 +129,13 @@ TEST_F(Grid, TheResetClearsTheGridTheBookkeepingAndThePresentation) {
 }
 
 struct SumsCase {
+    const char* name;
     Stops stops;
     int linecost;
     std::array<Fixed4, 10> sums;  // element 16 by symbol id
+    friend std::ostream& operator<<(std::ostream& os, const SumsCase& c) {
+        return os << c.name << " linecost " << c.linecost;
+    }
 };
 
 class RowMaskAndSums : public Grid, public ::testing::WithParamInterface<SumsCase> {};
@@ -145,12 +151,15 @@ TEST_P(RowMaskAndSums, EachRecordSumsItsPlayedCellsExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, RowMaskAndSums,
     ::testing::Values(
-        SumsCase{stops::kLose, 25, {1_fx, 19.5_fx, 46.5_fx, 47.5_fx, 18.5_fx, 21.5_fx, 11.5_fx,
-                                    27.5_fx, 31.5_fx, 17.5_fx}},
-        SumsCase{stops::kLose, 1, {1_fx, 19.5_fx, 19.5_fx, 17.5_fx, 11.5_fx, 21.5_fx, 11.5_fx,
-                                   11.5_fx, 31.5_fx, 11.5_fx}},
-        SumsCase{stops::kFiveScatters, 1,
-                 {5_fx, 8_fx, 0_fx, 0_fx, 8_fx, 0_fx, 0_fx, 0_fx, 0_fx, 0_fx}}));
+        SumsCase{"Losing", stops::kLose, 25,
+                 {1_fx, 19.5_fx, 46.5_fx, 47.5_fx, 18.5_fx, 21.5_fx, 11.5_fx, 27.5_fx, 31.5_fx,
+                  17.5_fx}},
+        SumsCase{"Losing", stops::kLose, 1,
+                 {1_fx, 19.5_fx, 19.5_fx, 17.5_fx, 11.5_fx, 21.5_fx, 11.5_fx, 11.5_fx, 31.5_fx,
+                  11.5_fx}},
+        SumsCase{"FiveScatters", stops::kFiveScatters, 1,
+                 {5_fx, 8_fx, 0_fx, 0_fx, 8_fx, 0_fx, 0_fx, 0_fx, 0_fx, 0_fx}}),
+    test::PrintedName{});
 
 TEST_F(Grid, TheWildOfAnUnplayedCellTakesNoPart) {
     f.linecost = 1;
@@ -181,7 +190,7 @@ struct ScatterPayCase {
     int coinbet, linecost;
     int scatterwin;
     friend std::ostream& operator<<(std::ostream& os, const ScatterPayCase& c) {
-        return os << c.coinbet << " coins on " << c.linecost << ": " << c.scatterwin;
+        return os << c.coinbet << " coins on " << c.linecost << " win " << c.scatterwin;
     }
 };
 
@@ -202,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScatterPayCase{{22, 8, 1, 1, 1}, 1, 1, 1},      // two
                       ScatterPayCase{{22, 8, 7, 1, 1}, 5, 7, 70},     // three
                       ScatterPayCase{{22, 8, 7, 6, 1}, 2, 25, 500},   // four
-                      ScatterPayCase{{22, 8, 7, 6, 8}, 20, 25, 50000}));  // five
+                      ScatterPayCase{{22, 8, 7, 6, 8}, 20, 25, 50000}),  // five
+    test::PrintedName{});
 
 struct WaysCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "gamble/gamble.h"
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -184,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BetCase{"black", spades, 500, "win150"},
                       BetCase{"suit1", hearts, 1000, "win400"}, BetCase{"suit2", clubs, 1000, "win200"},
                       BetCase{"suit3", diamonds, 1000, "win200"}, BetCase{"suit4", spades, 1000, "win60"},
-                      BetCase{"suit2", spades, 250, "nomoney"}, BetCase{"suit1", diamonds, 250, "nomoney"}));
+                      BetCase{"suit2", spades, 250, "nomoney"}, BetCase{"suit1", diamonds, 250, "nomoney"}),
+    test::PrintedName{});
 
 TEST_F(Gamble, AWinningBetShowsTheNewStakeAndTheWinBanner) {
     enter();
@@ -369,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A bet button collects the doubled stake, then spins; after a lost card it only spins.
         SettlingCase{"play(1)", hearts, 1, 0, 1250 - 25, 500, 1, "6", false},
         SettlingCase{"play(1)", clubs, 1, 0, 750 - 25, 250, 1, "7", false},
-        SettlingCase{"play(1)", clubs, 2, 0, 750 - 25, 250, 1, "7", false}));
+        SettlingCase{"play(1)", clubs, 2, 0, 750 - 25, 250, 1, "7", false}),
+    test::PrintedName{});
 
 struct CloseCase {
     int card;  // drawn for the red bet being settled
@@ -400,7 +403,8 @@ TEST_P(CloseDuringSettlement, WaitsUntilTheCardIsBookedAndKeepsWhatItLeft) {
 
 INSTANTIATE_TEST_SUITE_P(WonAndLostCards, CloseDuringSettlement,
                          ::testing::Values(CloseCase{hearts, "1250", "500"},
-                                           CloseCase{clubs, "750", "250"}));
+                                           CloseCase{clubs, "750", "250"}),
+                         test::PrintedName{});
 
 // --- The history strip ------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "gamble/gamble.h"
 #include "options/options.h"
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -76,7 +77,8 @@ TEST_P(SideWindowMenus, CannotOpenASecondWindowWhileOneIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SideWindowMenus,
-                         ::testing::Values(Side::About, Side::Paytable, Side::Options));
+                         ::testing::Values(Side::About, Side::Paytable, Side::Options),
+                         test::PrintedName{});
 
 struct Closing {
     Side side;
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, SideWindowClosing,
                                            Closing{Side::Paytable, "button"},
                                            Closing{Side::Paytable, "close box"},
                                            Closing{Side::Options, "button"},
-                                           Closing{Side::Options, "close box"}));
+                                           Closing{Side::Options, "close box"}),
+                         test::PrintedName{});
 
 TEST_F(Menus, OptionsStayShutWhileTheGambleIsOpenButTheOtherWindowsOpen) {
     f.spinwin = 250;

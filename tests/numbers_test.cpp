@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "machine/numbers.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Amounts, DollarDisplay,
                                            DollarCase{100, "1"}, DollarCase{5000, "50"},
                                            DollarCase{-500, "-5"}, DollarCase{-5, "-0.05"},
                                            DollarCase{2147483647, "21474836.47"},
-                                           DollarCase{-2147483648LL, "-21474836.48"}));
+                                           DollarCase{-2147483648LL, "-21474836.48"}),
+                         test::PrintedName{});
 
 }  // namespace
 }  // namespace tilvo

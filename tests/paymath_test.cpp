@@ -103,6 +103,9 @@ TEST(Strips, TheReelPicturesCarryTheStripsRowForRow) {
 struct Level {
     int machinepay;
     std::int64_t numerator, denominator;
+    friend std::ostream& operator<<(std::ostream& os, const Level& l) {
+        return os << "machinepay " << l.machinepay << ": " << l.numerator << " / " << l.denominator;
+    }
 };
 
 class ReturnToPlayer : public ::testing::TestWithParam<Level> {};

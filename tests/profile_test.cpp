@@ -4,6 +4,7 @@
 
 #include "frame/frame.h"
 #include "support/fakes.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -221,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeCase{"TRUE", true}, NoticeCase{"-1", true}, NoticeCase{"1", true},
                       NoticeCase{"42", true}, NoticeCase{"False", false},
                       NoticeCase{"false", false}, NoticeCase{"0", false}, NoticeCase{"", false},
-                      NoticeCase{"yes", false}, NoticeCase{"Truely", false}));
+                      NoticeCase{"yes", false}, NoticeCase{"Truely", false}),
+    test::PrintedNameAsWritten{"Stored"});
 
 TEST(AutoplayNoticeWrite, WritesTrueEveryTime) {
     test::FakeMachine m;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -349,7 +350,8 @@ TEST_P(ReelAnimationBySpeed, EachReelStopsWithOneStopSoundAndNothingElseSounds) 
     EXPECT_EQ(soundsAfterFrame(frames.size() - 1), Names{}) << "the animation ends silently";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReelAnimationBySpeed, ::testing::ValuesIn(kSpeeds));
+INSTANTIATE_TEST_SUITE_P(Table, ReelAnimationBySpeed, ::testing::ValuesIn(kSpeeds),
+                         test::PrintedName{});
 
 TEST_F(ReelAnimation, RestsAtStopOneAndAtTheLastStopAreReachedToo) {
     const std::array<int, 6> rests{0, -1875, -24 * 1875, -1875, -22 * 1875, -1875};
@@ -389,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OddSpeedCase{0, 1}, OddSpeedCase{-7, 1}, OddSpeedCase{3, 2},
                       OddSpeedCase{5, 4}, OddSpeedCase{6, 4}, OddSpeedCase{7, 8},
                       OddSpeedCase{9, 8}, OddSpeedCase{11, 10}, OddSpeedCase{12, 10},
-                      OddSpeedCase{std::numeric_limits<std::int16_t>::max(), 10}));
+                      OddSpeedCase{std::numeric_limits<std::int16_t>::max(), 10}),
+    test::PrintedName{});
 
 // --- Stop and scatter sounds -------------------------------------------------------------------
 
@@ -610,7 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{250000, 100, "sndbigwin"},
         BandCase{std::numeric_limits<std::int32_t>::max(), 100, "sndbigwin"},
         BandCase{0, 10, nullptr}, BandCase{-1, 10, nullptr},
-        BandCase{std::numeric_limits<std::int32_t>::min(), 10, nullptr}));
+        BandCase{std::numeric_limits<std::int32_t>::min(), 10, nullptr}),
+    test::PrintedName{});
 
 TEST_F(ReelAnimation, ALossWithTheWinCounterOnPausesTwentyTicksAndStartsTicksAtThirty) {
     f.spinwin = 0;

@@ -5,6 +5,7 @@
 
 #include "frame/frame.h"
 #include "support/fakes.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, MusicThen,
                                            CutCase{"the click", "new"},
                                            CutCase{"stop", "nothing"},
                                            CutCase{"an empty buffer", "music"},
-                                           CutCase{"a sound with sound off", "music"}));
+                                           CutCase{"a sound with sound off", "music"}),
+                         test::PrintedName{});
 
 TEST(SoundBankLoad, AMissingResourceLeavesItsBufferEmptyAndPlaysNothing) {
     test::FakeMachine m;

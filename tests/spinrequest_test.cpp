@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -352,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WaysButtonCase{1, 1, {4, 6, 7, 9, 10, 12, 13, 15}},
                       WaysButtonCase{2, 3, {7, 9, 10, 12, 13, 15}},
                       WaysButtonCase{3, 7, {10, 12, 13, 15}}, WaysButtonCase{4, 15, {13, 15}},
-                      WaysButtonCase{5, 25, {}}));
+                      WaysButtonCase{5, 25, {}}),
+    test::PrintedName{});
 
 TEST_F(SpinRequest, FewerWaysCostLess) {
     click(t.payline[1]);

@@ -4,6 +4,7 @@
 
 #include "frame/frame.h"
 #include "support/fakes.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredValueCase{"soundonoff", "-1", -1},
                       StoredValueCase{"winroll", "x1", 0},
                       StoredValueCase{"games", "-0", 0},
-                      StoredValueCase{"howmanyspins", "32768", 0}));
+                      StoredValueCase{"howmanyspins", "32768", 0}),
+    test::PrintedName{});
 
 class Shutdown : public StartUp {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/textcase.h"
+#include "support/paramname.h"
 
 namespace tilvo {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         CaseMapping{"capitals and marks stay", "ÆØÅ 1€ ǅ", "ÆØÅ 1€ Ǆ"},
         CaseMapping{"dotless i and dotted capital", "ı İ", "I İ"},
         CaseMapping{"bytes that are not utf-8 are kept", "a\xff" "b\xc3", "A\xff" "B\xc3"},
-        CaseMapping{"an over-long form is not a letter", "\xc1\xa1z", "\xc1\xa1Z"}));
+        CaseMapping{"an over-long form is not a letter", "\xc1\xa1z", "\xc1\xa1Z"}),
+    test::PrintedName{});
 
 }  // namespace
 }  // namespace tilvo

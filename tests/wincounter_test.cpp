@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "presentation/presentation.h"
+#include "support/paramname.h"
 #include "support/spinning.h"
 
 namespace tilvo {
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Published, WinCounterTicks,
                                            TickCase{1500, 120}, TickCase{5000, 127},
                                            TickCase{10000, 137}, TickCase{1, 1},
                                            TickCase{100, 100}, TickCase{101, 101},
-                                           TickCase{102, 102}));
+                                           TickCase{102, 102}),
+                         test::PrintedName{});
 
 TEST_F(WinCounter, AnyNonZeroWinCounterSettingRollsUp) {
     g.winroll = 2;
@@ -412,7 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{700, 100}, StepCase{701, 150}, StepCase{1000, 150},
                       StepCase{1001, 200}, StepCase{1500, 200}, StepCase{1501, 500},
                       StepCase{100000, 500},
-                      StepCase{std::numeric_limits<std::int32_t>::max(), 500}));
+                      StepCase{std::numeric_limits<std::int32_t>::max(), 500}),
+    test::PrintedName{});
 
 TEST_F(WinCounter, TheStepOfEachTickIsTakenFromTheAmountCountedAfterIt) {
     startRollUp(1000);

@@ -71,6 +71,18 @@ protected:
             if (e.image == &sound) return true;
         return false;
     }
+    bool menusEnabled() const {
+        return t.mnuplayer.enabled && t.mnuabout.enabled && t.mnuptble.enabled;
+    }
+    bool menusDisabled() const {
+        return !t.mnuplayer.enabled && !t.mnuabout.enabled && !t.mnuptble.enabled;
+    }
+    // Every bet, ways and credit button can be pressed.
+    bool bettingEnabled() const {
+        for (std::size_t i = 1; i <= 5; ++i)
+            if (!t.play[i].enabled || !t.payline[i].enabled) return false;
+        return t.COINSIN.enabled && t.cmdfastmoney.enabled;
+    }
     FakeMachine m;
     Globals& g = m.game.g;
     TilvoFields& f = m.game.f;
