@@ -22,6 +22,7 @@ fail() {
 }
 
 [[ -x $game ]] || fail "no program at $game"
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
 if ! command -v Xvfb >/dev/null; then
     echo "kill_test: skipped, Xvfb is not installed" >&2
     exit 77
@@ -29,42 +30,22 @@ fi
 command -v xdotool >/dev/null || fail "needs xdotool (scripts/test installs it)"
 
 work=$(mktemp -d)
-xvfb_pid=
 game_pid=
 cleanup() {
     if [[ -n $game_pid ]]; then
         kill -9 "$game_pid" 2>/dev/null
         wait "$game_pid" 2>/dev/null
     fi
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
     rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+private_at_exit cleanup
 
-# The server picks a free display itself and writes its number once it takes connections.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-    echo "kill_test: skipped, Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
+if ! private_display_start; then
+    echo "kill_test: skipped, Xvfb did not start" >&2
     exit 77
 fi
-
-mkdir -p "$work/config/SlotsTilvo" "$work/runtime"
-chmod 700 "$work/runtime"
-export DISPLAY=:$(head -n 1 "$work/display") QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-unset WAYLAND_DISPLAY
+private_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
 store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
 
 # A player with credit for thousands of spins, sound off, the fastest reels; the autoplay

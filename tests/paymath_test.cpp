@@ -1,4 +1,4 @@
-// The pay math pinned by the printed tables: the strips the game puts on the grid, the exact
+// The pay math pinned by the pay tables: the strips the game puts on the grid, the exact
 // return to player at each payout level, and the race that decides a feature's free spins.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ char letterInCell(const Game& game, int reel, int cell) {
     return found == 0 ? '?' : found;
 }
 
-TEST(Strips, EveryStopPutsTheLettersOfThePrintedStripsOnTheGrid) {
+TEST(Strips, EveryStopPutsTheLettersOfTheStripsOnTheGrid) {
     test::FakeMachine m;
     m.start();
     int differences = 0;
@@ -60,7 +60,7 @@ TEST(Strips, EveryStopPutsTheLettersOfThePrintedStripsOnTheGrid) {
                 if (got != want && ++differences <= 10)
                     ADD_FAILURE() << "reel " << reel << " stop " << stop << " row " << row
                                   << " (position " << stop + row - 1 << "): " << got
-                                  << ", printed " << want;
+                                  << ", the strip has " << want;
             }
         }
     }
@@ -85,20 +85,20 @@ char pictureLetter(reels::Face face) {
     return '?';
 }
 
-TEST(Strips, TheReelPicturesCarryThePrintedStripsRowForRow) {
+TEST(Strips, TheReelPicturesCarryTheStripsRowForRow) {
     for (int reel = 1; reel <= 5; ++reel) {
         std::string pictured;
-        std::string printed;
+        std::string strip;
         for (int p = 1; p <= 24; ++p) {
             pictured += pictureLetter(reels::pictureRow(reel, p + 1));
-            printed += stripLetter(reel, p);
+            strip += stripLetter(reel, p);
         }
-        EXPECT_EQ(pictured, printed) << "reel " << reel;
+        EXPECT_EQ(pictured, strip) << "reel " << reel;
     }
 }
 
 // The exact returns, as worked out by enumerating every stop combination at 243 ways with
-// the printed tables (tests/support/paymath): a change of any table, or of the payout rule or
+// the pay tables (tests/support/paymath): a change of any table, or of the payout rule or
 // the feature as the model reads them, changes these fractions.
 struct Level {
     int machinepay;
@@ -107,7 +107,7 @@ struct Level {
 
 class ReturnToPlayer : public ::testing::TestWithParam<Level> {};
 
-TEST_P(ReturnToPlayer, IsExactlyWhatThePrintedTablesGiveAt243Ways) {
+TEST_P(ReturnToPlayer, IsExactlyWhatThePayTablesGiveAt243Ways) {
     const auto& counts = test::paymath::countsAt243Ways();
     ASSERT_EQ(counts.combinations, 22 * 22 * 22 * 22 * 22);
     ASSERT_EQ(counts.losses + counts.wins, counts.combinations);

@@ -3,15 +3,17 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QDir>
-#include <QSvgRenderer>
 #include <QtTest>
 
 #include "reels/reels.h"
 #include "ui/art.h"
+#include "ui/svgdrawing.h"
 
 void tilvoInitAssets();
 
 namespace {
+
+constexpr QSize kFrame(tilvo::ui::kSymbolPx, tilvo::ui::kSymbolPx);
 
 // A paint device that keeps the text drawn on it and draws nothing.
 class TextRecorder final : public QPaintDevice {
@@ -85,16 +87,11 @@ private slots:
             QCOMPARE(tilvo::ui::Art::fileOf(id), QStringLiteral(":/art/anim/") + frame);
             const QImage ready(QStringLiteral(":/raster/anim/") + frame.chopped(4) + QStringLiteral(".png"));
             QVERIFY2(!ready.isNull(), qPrintable(frame));
-            QImage drawn(125, 125, QImage::Format_ARGB32_Premultiplied);
-            drawn.fill(Qt::transparent);
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            QSvgRenderer(QStringLiteral(":/art/anim/") + frame).render(&painter);
-            painter.end();
+            const QImage drawn = tilvo::ui::svgImage(QStringLiteral(":/art/anim/") + frame, kFrame);
+            QVERIFY2(!drawn.isNull(), qPrintable(frame));
             QVERIFY2(ready.convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn, qPrintable(frame));
             // And the game shows the ready frame.
-            const QImage shown = art.picture(id, QSize(125, 125)).toImage();
+            const QImage shown = art.picture(id, kFrame).toImage();
             QVERIFY2(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn, qPrintable(frame));
         }
     }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/machine.h"
+#include "support/playerinput.h"
 #include "support/qtenv.h"
 #include "ui/formcanvas.h"
 
@@ -139,26 +140,22 @@ private slots:
 
 private:
     void openOptions() {
-        auto* bar = machine_->window->menuBar();
-        QAction* action = machine_->window->menuAction(machine_->game.tilvo.mnuplayer);
-        const QPoint at = bar->mapTo(machine_->window.get(), bar->actionGeometry(action).center());
-        QTest::mouseClick(machine_->window->windowHandle(), Qt::LeftButton, {}, at);
-        QVERIFY(machine_->window->optionsWindow()->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(machine_->window->optionsWindow()));
+        auto& window = *machine_->window;
+        tilvo::test::clickMenu(window, *window.menuAction(machine_->game.tilvo.mnuplayer));
+        QVERIFY(window.optionsWindow()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(window.optionsWindow()));
     }
 
-    // A player's click on a button of the options window, handed to the game as the window
-    // hands it on.  (This is about the display, not about finding the button under the pointer.)
+    // The player clicks a button of the options window.
     void press(const tilvo::Control& button) {
-        auto& game = machine_->game;
-        machine_->pump.run([&] { game.playerClick(game.options.window, button); });
+        auto* widget = machine_->window->optionsWindow()->canvas()->widgetFor(button);
+        QVERIFY(widget != nullptr);
+        tilvo::test::clickOn(*widget);
     }
 
     void exit() {
-        auto* bar = machine_->window->menuBar();
-        QAction* action = machine_->window->menuAction(machine_->game.tilvo.mnuexit);
-        const QPoint at = bar->mapTo(machine_->window.get(), bar->actionGeometry(action).center());
-        QTest::mouseClick(machine_->window->windowHandle(), Qt::LeftButton, {}, at);
+        auto& window = *machine_->window;
+        tilvo::test::clickMenu(window, *window.menuAction(machine_->game.tilvo.mnuexit));
         QVERIFY(machine_->game.ended());
     }
 

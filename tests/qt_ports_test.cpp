@@ -18,6 +18,7 @@
 #include "platform/qt/lazysound.h"
 #include "platform/audio/wave.h"
 #include "support/fakes.h"
+#include "support/playerinput.h"
 #include "support/qtenv.h"
 
 using namespace tilvo;
@@ -143,7 +144,7 @@ private:
 struct StoreMachine {
     test::FakePorts fakes;
     qt::QtSettingsStore store;
-    test::ScriptedRandom random;
+    app::ChosenDraws random;
     Game game{Ports{store, fakes.resources, fakes.sound, fakes.screen, fakes.display,
                     fakes.messages, fakes.pump, random, fakes.links, fakes.lock}};
 
@@ -464,13 +465,17 @@ private slots:
         QFETCH(QString, shown);
         QString seen;
         QString title;
-        // The box is modal: read it and press its button once it shows.
+        // The box is modal: read it and click its button, as the player does, once it shows.
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
+            if (!QTest::qWaitForWindowExposed(box)) {
+                box->reject();  // unread: the comparisons below fail
+                return;
+            }
             seen = box->text();
             title = box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
+            test::clickOn(*box->button(QMessageBox::Ok));
         });
         qt::QtMessageBoxes boxes;
         const auto answer = boxes.show("ExecuteLink", text.toStdString(), MessageIcon::None,

@@ -6,9 +6,11 @@
 #include "app/chosendraws.h"
 #include "app/machine.h"
 #include "reels/reels.h"
+#include "support/playerinput.h"
 #include "support/qtenv.h"
 #include "ui/art.h"
 #include "ui/controlwidgets.h"
+#include "ui/svgdrawing.h"
 
 using tilvo::reels::Face;
 
@@ -16,7 +18,7 @@ namespace {
 
 using tilvo::app::ChosenDraws;
 
-constexpr int kRowPx = 125;
+constexpr int kRowPx = tilvo::ui::kSymbolPx;
 
 QImage opaque(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
@@ -80,7 +82,7 @@ private slots:
         auto& game = machine_->game;
         auto& t = game.tilvo;
         click(t.COINSIN);
-        draws_.draws.assign(stops.begin(), stops.end());
+        draws_.queue.assign(stops.begin(), stops.end());
         click(t.play[1]);
         QCOMPARE(game.g.games.value(), 1);
         for (int reel = 1; reel <= 5; ++reel) {
@@ -96,12 +98,11 @@ private slots:
     }
 
 private:
-    // A click as the player makes it: on the main window, at the middle of the control.
+    // The player clicks the middle of a control of the main window.
     void click(const tilvo::Control& control) {
         auto* widget = machine_->window->widgetFor(control);
         QVERIFY(widget != nullptr);
-        const QPoint at = widget->mapTo(machine_->window.get(), widget->rect().center());
-        QTest::mouseClick(machine_->window->windowHandle(), Qt::LeftButton, {}, at);
+        tilvo::test::clickOn(*widget);
     }
 
     // What the evaluation read in a cell, from the grid's records: the wild stands in every

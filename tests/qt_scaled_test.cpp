@@ -1,12 +1,14 @@
 // A desktop scaled by a whole factor (run with QT_SCALE_FACTOR=2): the layout still has its 96
 // dots per inch, so the machine starts, and its window is drawn at twice its size in device
 // pixels.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/machine.h"
+#include "support/playerinput.h"
 #include "support/qtenv.h"
 
 class ScaledDesktopTest : public QObject {
@@ -23,7 +25,7 @@ private slots:
         connect(&answer, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 refused = box->windowTitle();
-                box->accept();
+                tilvo::test::clickOn(*box->buttons().front());
             }
         });
         answer.start(20);

@@ -67,8 +67,9 @@ constexpr std::array<SpeedCase, 5> kSpeeds{{
     {10, 400, 11, -50, 3, 66, 15, 33, 10, 229, 2620},
 }};
 
-// The frames the Part's algorithm prescribes, written out from its text.
-std::vector<Frame> prescribedFrames(const SpeedCase& c, const std::array<int, 6>& rest) {
+// The reel animation's frames, written out phase by phase from the game's own rules for it, so
+// the test does not read them back from the code it checks.
+std::vector<Frame> ruleFrames(const SpeedCase& c, const std::array<int, 6>& rest) {
     std::vector<Frame> out;
     auto path = [&](int reel, int k) { return rest[at(reel)] - 4050 + k * c.step; };
     // Phase 1: six passes over the path of reel 1, all five pictures together.
@@ -311,11 +312,11 @@ TEST_P(ReelAnimationBySpeed, FramesAndWaitsMatchTheSpeedAndPerformanceTables) {
         EXPECT_EQ(frames[lastFrameOfReel(c, r)].top[at(r)], kRest[at(r)] + c.lastOfPass) << r;
 }
 
-TEST_P(ReelAnimationBySpeed, EveryFrameIsTheOneTheAlgorithmPrescribes) {
+TEST_P(ReelAnimationBySpeed, EveryFrameIsTheOneTheAnimationRulesGive) {
     const auto& c = GetParam();
     setSpeed(c.code);
     animate();
-    const auto expected = prescribedFrames(c, kRest);
+    const auto expected = ruleFrames(c, kRest);
     ASSERT_EQ(frames.size(), expected.size());
     int mismatches = 0;
     for (std::size_t i = 0; i < frames.size() && mismatches < 5; ++i) {
@@ -355,7 +356,7 @@ TEST_F(ReelAnimation, RestsAtStopOneAndAtTheLastStopAreReachedToo) {
     setRests(rests);
     setSpeed(8);
     animate();
-    EXPECT_EQ(frames, prescribedFrames(speed(8), rests));
+    EXPECT_EQ(frames, ruleFrames(speed(8), rests));
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(t.reel[at(r)].pictureTop, rests[at(r)]);
 }
 
@@ -382,7 +383,7 @@ TEST_P(ReelAnimationOddSpeed, ASpeedOutsideTheTableUsesTheNearestRow) {
     EXPECT_EQ(reels::speedrow(c.reelspeed).code, c.rowCode);
 }
 
-// 3 and 9 lie halfway between two codes; speedrow documents that the faster row is taken.
+// 3 and 9 lie halfway between two codes; speedrow takes the faster row.
 INSTANTIATE_TEST_SUITE_P(
     Nearest, ReelAnimationOddSpeed,
     ::testing::Values(OddSpeedCase{0, 1}, OddSpeedCase{-7, 1}, OddSpeedCase{3, 2},
@@ -492,7 +493,7 @@ TEST_F(ReelAnimation, AWholePaidSpinAnimatesToTheDrawnStopsWithItsSounds) {
     ASSERT_EQ(frames.size(), at(c.allFrames)) << "the spin sleeps only in the animation";
     EXPECT_EQ(waitSum(), 187);
     const std::array<int, 6> rests{0, -1875, -1875, -1875, -1875, -7 * 1875};
-    EXPECT_EQ(frames, prescribedFrames(c, rests));
+    EXPECT_EQ(frames, ruleFrames(c, rests));
     const auto s = stopSounds(c);
     EXPECT_EQ(s[1], (Names{"sndreelstop", "sndscatter1"}));
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(s[at(r)], Names{"sndreelstop"}) << "reel " << r;

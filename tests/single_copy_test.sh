@@ -5,9 +5,8 @@
 # left behind), a new start plays.  Skipped (exit 77) where Xvfb or xdotool is missing.
 set -euo pipefail
 game=$1
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "no $tool here: skipped"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
+private_need Xvfb xdotool
 
 work=$(mktemp -d)
 pids=()
@@ -16,17 +15,11 @@ cleanup() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
-trap cleanup EXIT
+private_at_exit cleanup
 
-# A display number of the server's own choosing, so parallel runs never collide.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_display_start || { echo "FAIL: no private X server"; exit 1; }
+private_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
 store=$XDG_CONFIG_HOME/SlotsTilvo
 printf '[player1]\nbank=1234\ncurrentplayer=Skipper\ngames=7\n' >"$store/sailing.conf"
 printf '[autoplay]\nshown=1\n' >"$store/tilvoslot.conf"

@@ -1,7 +1,7 @@
 // A long autoplay run on the virtual clock at each payout level, with a seeded random source:
 // every cent stays accounted for, no spin starts inside another, the machine comes back to
 // rest after every spin, no counter runs over, and the return comes out at the exact figure of
-// the printed tables.  Then a player who gambles at the buttons, with every card in the ledger.
+// the pay tables.  Then a player who gambles at the buttons, with every card in the ledger.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,7 +186,7 @@ TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
     EXPECT_GT(pressesSent, 0);
     EXPECT_EQ(watch.pressesDuringSpins, pressesSent) << "each arrived inside its spin";
 
-    // The return against the exact one the printed tables give: the sample mean of the games
+    // The return against the exact one the pay tables give: the sample mean of the games
     // played lies within four standard errors of it.  Without the payout rule, or with a wrong
     // pay, a strip or a feature, it lands far outside.
     const auto exact = test::paymath::returnAt(level);
@@ -203,7 +203,7 @@ TEST_P(Soak, AutoplayPlaysOnWithEveryCentAccountedForAndNoSpinInsideAnother) {
 
 // A player at the buttons: spins, takes features' wins, and gambles some wins on cards,
 // collecting, winning, losing, and now and then pressing a bet while the panel is open (which
-// collects first).  The cards are read off the panel and judged by the printed rules; the
+// collects first).  The cards are read off the panel and judged by the gamble's rules; the
 // money the gambles took and gave is carried in the test's own ledger.
 class GamblingSoak : public ::testing::TestWithParam<int> {};
 

@@ -8,10 +8,9 @@ bin=$root/build/default/bench/animation/animation_timing
 if [[ ! -x $bin ]]; then
     (cd "$root" && cmake --preset default >&2 && cmake --build --preset default --target animation_timing >&2)
 fi
-source "$root/bench/xvfb.sh"
+source "$root/tests/support/private_display.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
-start_xvfb "$work"
+private_at_exit 'rm -rf "$work"'
+private_display_start || exit 1
 mkdir -m 700 "$work/config" "$work/runtime"
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "$bin" "${1:-7}"

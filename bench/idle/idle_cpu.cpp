@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    ChosenDraws draws;
+    ChosenDraws draws{20261214};
     tilvo::app::QtMachine machine(&draws);
     if (!machine.start()) return 1;
     auto& game = machine.game;
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     auto press = [&](tilvo::Control& c) { machine.pump.run([&] { game.playerClick(c); }); };
     press(t.cmdfastmoney);
     if (blink) {
-        draws.draws = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
+        draws.queue = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
         press(t.play[3]);
         // The win is counted up, then its cells blink until the next spin.
         if (!runUntil(8000, [&] { return !t.Timerwincounter.enabled() && t.Timerflash.enabled(); })) {

@@ -14,11 +14,10 @@ if [[ ! -x $bin || ! -x $floor ]]; then
     (cd "$root" && cmake --preset default >&2 &&
         cmake --build --preset default --target idle_cpu idle_floor >&2)
 fi
-source "$root/bench/xvfb.sh"
+source "$root/tests/support/private_display.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
-start_xvfb "$work"
+private_at_exit 'rm -rf "$work"'
+private_display_start || exit 1
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

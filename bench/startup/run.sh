@@ -39,11 +39,10 @@ for binary in "$game" "$bare" "$probe"; do
     fi
 done
 
-source "$root/bench/xvfb.sh"
+source "$root/tests/support/private_display.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
-start_xvfb "$work"
+private_at_exit 'rm -rf "$work"'
+private_display_start || exit 1
 
 # One probe run in a fresh configuration and runtime folder, so no run sees what an earlier
 # one saved. Appends "map_ms rss_mib anon_mib" to the file named by $1.

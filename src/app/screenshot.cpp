@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const std::string scene = argc > 2 ? argv[2] : "start";
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slots Tilvo"));
-    ChosenDraws draws;
+    ChosenDraws draws{20261214};
     tilvo::app::QtMachine machine(&draws);
     if (!machine.start()) {
         std::fprintf(stderr, "tilvo-screenshot: the machine did not start\n");
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     auto press = [&](tilvo::Control& c) { machine.pump.run([&] { machine.game.playerClick(c); }); };
     if (scene == "win" || scene == "blink") {
         press(t.cmdfastmoney);
-        draws.draws = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
+        draws.queue = {8, 1, 1, 9, 7, 1};  // a yacht on every reel
         press(t.play[3]);
         if (scene == "win") {
             runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         }
     } else if (scene == "race") {
         press(t.cmdfastmoney);
-        draws.draws = {1, 1, 1, 5, 7, 1};  // three lighthouses
+        draws.queue = {1, 1, 1, 5, 7, 1};  // three lighthouses
         press(t.play[1]);
         const auto& kept = machine.game.f.kept;
         runUntil(30000, [&] {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         });
     } else if (scene == "banner" || scene == "freespins") {
         press(t.cmdfastmoney);
-        draws.draws = {1, 1, 1, 5, 7, 1};  // three lighthouses
+        draws.queue = {1, 1, 1, 5, 7, 1};  // three lighthouses
         press(t.play[1]);
         if (scene == "banner") {
             runUntil(3000, [&] { return machine.game.f.kept.bannerTicks >= 5; });
@@ -77,14 +77,14 @@ int main(int argc, char** argv) {
         }
     } else if (scene == "gamble") {
         press(t.cmdfastmoney);
-        draws.draws = {1, 1, 9, 1, 1, 1, 3};  // a win, then diamonds for the red bet
+        draws.queue = {1, 1, 9, 1, 1, 1, 3};  // a win, then diamonds for the red bet
         press(t.play[3]);
         runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
         press(t.doublebutton);
         press(t.betred);
     } else if (scene == "gamblelost") {
         press(t.cmdfastmoney);
-        draws.draws = {1, 1, 9, 1, 1, 1, 2};  // a win, then clubs for the red bet
+        draws.queue = {1, 1, 9, 1, 1, 1, 2};  // a win, then clubs for the red bet
         press(t.play[3]);
         runUntil(4000, [&] { return !t.Timerwincounter.enabled(); });
         press(t.doublebutton);

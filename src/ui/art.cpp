@@ -6,12 +6,9 @@
 #include <QSvgRenderer>
 
 #include "reels/reels.h"
+#include "ui/svgdrawing.h"
 
 namespace tilvo::ui {
-
-namespace {
-constexpr int kSymbolPx = 125;
-}
 
 QString Art::symbolFile(int face) {
     static const char* const kFiles[] = {"lighthouse", "j",          "k", "binoculars",
@@ -61,11 +58,7 @@ QPixmap Art::render(const QString& file, QSize size) {
     if (!svg.isValid()) return {};
     QPixmap pixmap(size * ratio_);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    svg.render(&painter);
-    painter.end();
+    drawSvg(svg, pixmap);
     pixmap.setDevicePixelRatio(ratio_);
     return pixmap;
 }

@@ -19,8 +19,8 @@ public:
     // The picture of an asset id at a size in pixels; a null pixmap when there is none.
     QPixmap picture(const QString& id, QSize size);
 
-    // One row of a reel picture: the symbol on the reel's white, 125 pixels square, opaque and
-    // in the screen's own pixel format, so drawing it is a plain copy.
+    // One row of a reel picture: the symbol on the reel's white, kSymbolPx (svgdrawing.h)
+    // square, opaque and in the screen's own pixel format, so drawing it is a plain copy.
     const QPixmap& reelSymbol(reels::Face face);
     // A window's background picture at `size` over white, filling `canvas`, opaque like a
     // reel row.

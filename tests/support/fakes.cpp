@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 #include "frame/frame.h"
 
@@ -182,20 +181,6 @@ MessageAnswer FakeMessageBoxes::show(const std::string& title, const std::string
         return answer;
     }
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
-}
-
-int ScriptedRandom::draw(int n) {
-    ranges.push_back(n);
-    if (queue.empty()) return 1;
-    const int value = queue.front();
-    queue.pop_front();
-    if (value < 1 || value > n) throw std::logic_error("scripted draw outside 1.." + std::to_string(n));
-    return value;
-}
-
-int SeededRandom::draw(int n) {
-    if (onDraw) onDraw(n);
-    return std::uniform_int_distribution<int>(1, n)(engine_);
 }
 
 void FakeMachine::start() { run([this] { frame::Form_Load(game); }); }

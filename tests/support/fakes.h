@@ -7,7 +7,6 @@
 #include <map>
 #include <ostream>
 #include <span>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/chosendraws.h"
 #include "machine/game.h"
 
 namespace tilvo::test {
@@ -229,27 +229,6 @@ public:
     std::deque<MessageAnswer> answers;  // then Ok / No
 };
 
-// Draws scripted by the test, in order; once the script runs out, every draw is 1.
-class ScriptedRandom final : public Random {
-public:
-    int draw(int n) override;
-    void script(std::initializer_list<int> values) { queue.insert(queue.end(), values); }
-    std::deque<int> queue;
-    std::vector<int> ranges;  // the n of every draw made
-};
-
-// Independent, evenly spread draws from a fixed seed, so a long session plays the same games
-// every time.
-class SeededRandom final : public Random {
-public:
-    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
-    int draw(int n) override;
-    std::function<void(int n)> onDraw;  // runs before each draw
-
-private:
-    std::mt19937 engine_;
-};
-
 // Every fake port but the random source.
 struct FakePorts {
     FakeSettingsStore settings;
@@ -271,13 +250,13 @@ struct FakePorts {
 // A whole machine on fake ports that draws from a seeded generator instead of a script.
 struct SeededMachine : FakePorts {
     explicit SeededMachine(std::uint32_t seed) : random(seed) {}
-    SeededRandom random;
+    app::ChosenDraws random;
     Game game{with(random)};
 };
 
 // A whole machine on fake ports.
 struct FakeMachine : FakePorts {
-    ScriptedRandom random;
+    app::ChosenDraws random;  // the test's draws, then 1 every time
     Game game{with(random)};
 
     // Runs a handler as the event loop would.

@@ -1,4 +1,4 @@
-// The machine's pay math worked out from the printed tables alone: the strips as they read
+// The machine's pay math worked out from the game's pay rules alone: the strips as they read
 // position by position, the pay table, the scatter pays, the payout rule and the feature.
 // Nothing here reads the game's own tables, so the tests that compare the game with this
 // model catch a change on either side.

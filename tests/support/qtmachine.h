@@ -29,7 +29,7 @@ struct QtTestMachine {
             app::QtMachine::Chosen{&draws, &messages, &display, &screen});
     }
 
-    ScriptedRandom draws;
+    app::ChosenDraws draws;
     FakeMessageBoxes messages;
     FakeDisplayMode display;
     FakeScreen screen;
