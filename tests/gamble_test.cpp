@@ -37,10 +37,10 @@ protected:
         click(button);
     }
     bool panelOpen() const { return t.pandouble.visible; }
-    const SoundBuffer* lastSound() const {
+    test::Heard lastSound() const {
         for (auto it = m.sound.events.rbegin(); it != m.sound.events.rend(); ++it)
             if (it->kind == Event::Play) return it->image;
-        return nullptr;
+        return {};
     }
 };
 

@@ -196,10 +196,11 @@ TEST_P(ClosingDuringAFeature, PlaysItOutUnseenAndBanksItAsTheTakeWinWould) {
     EXPECT_EQ(m.pump.sleptMs, slept) << "nothing is waited for";
     EXPECT_EQ(m.pump.redraws, redraws);
     EXPECT_EQ(m.pump.doEventsCalls, events) << "no event is handled on the way out";
-    std::vector<const SoundBuffer*> heard;
+    std::vector<test::Heard> heard;
     for (auto i = sounds; i < m.sound.events.size(); ++i)
         if (m.sound.events[i].kind != Event::Stop) heard.push_back(m.sound.events[i].image);
-    EXPECT_EQ(heard, std::vector<const SoundBuffer*>{&g.sndclick}) << "only the close's click";
+    ASSERT_EQ(heard.size(), 1u) << "only the close's click";
+    EXPECT_EQ(heard[0], &g.sndclick);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,11 +1,12 @@
-// Plays sounds through the real audio back end, the way the game does, and keeps the event loop
-// running while they play.  Used by the audio output test.
+// Plays sounds through the real audio output, the way the game does, while this thread only
+// sleeps: the output plays on by itself.  Used by the audio output test.
 //   qt_audio_probe <ms> RESOURCE_ID_... [RESOURCE_ID_... ...]
 //       each sound of the bank in turn for <ms>, each cutting the one before, the last looping
 //   qt_audio_probe --loop <sound_ms> <ms>
 //       a tone <sound_ms> long, made here, looped for <ms> as the game loops its music
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "platform/qt/qtports.h"
-#include "platform/qt/qtsound.h"
+#include "platform/audio/pulseoutput.h"
 
 void tilvoInitAssets();
 
@@ -53,11 +54,7 @@ std::vector<std::uint8_t> tone(int ms) {
     return out;
 }
 
-void keepRunning(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+void keepRunning(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
@@ -68,11 +65,13 @@ int main(int argc, char** argv) {
                      "       qt_audio_probe --loop <sound_ms> <ms>\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     tilvoInitAssets();
-    tilvo::qt::QtSoundDevice device;
+    // The sounds outlive the output, whose writer reads them until it has ended.
+    std::vector<std::uint8_t> image;
+    tilvo::audio::PulseOutput device;
     if (std::strcmp(argv[1], "--loop") == 0) {
-        const std::vector<std::uint8_t> image = tone(std::atoi(argv[2]));
+        image = tone(std::atoi(argv[2]));
         device.play(image, true);
         keepRunning(std::atoi(argv[3]));
         device.stop();

@@ -1,8 +1,6 @@
 // The real ports: the settings files, the embedded sounds and the audio back end.
 #include <QApplication>
 #include <QFile>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,7 +19,7 @@
 #include "frame/frame.h"
 #include "platform/qt/qtports.h"
 #include "platform/qt/lazysound.h"
-#include "platform/qt/qtsound.h"
+#include "platform/audio/wave.h"
 #include "support/fakes.h"
 #include "support/playerinput.h"
 #include "support/qtenv.h"
@@ -669,144 +667,14 @@ private slots:
                              114, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125};
         for (int id : ids) {
             const auto image = resources.wave("RESOURCE_ID_" + std::to_string(id));
-            const auto wave = qt::parseWave(image);
+            const auto wave = audio::parseWave(image);
             QVERIFY2(wave.has_value(), qPrintable(QString::number(id)));
             const bool scatter = id >= 119 && id <= 123;
-            QCOMPARE(wave->format.channelCount(), scatter ? 2 : 1);
-            QVERIFY(wave->size > 0);
+            QCOMPARE(wave->channels, scatter ? 2 : 1);
+            QVERIFY(wave->frames() > 0);
         }
         QVERIFY(resources.wave("RESOURCE_ID_105").empty());
         QVERIFY(resources.wave("RESOURCE_ID_115").empty());
-    }
-
-    void aDamagedImageIsNotPlayed_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not riff") << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16);
-        QTest::newRow("truncated chunk") << QByteArray("RIFF\0\0\0\0WAVEfmt \xff\0\0\0", 20);
-    }
-    void aDamagedImageIsNotPlayed() {
-        QFETCH(QByteArray, bytes);
-        const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
-        QVERIFY(!qt::parseWave(image).has_value());
-        qt::QtSoundDevice device;
-        device.play(image, false);  // nothing plays, nothing breaks
-        device.stop();
-    }
-
-    void aLoopingSourceStartsOverAndAPlainOneEnds() {
-        const std::uint8_t samples[4] = {1, 2, 3, 4};
-        qt::WaveImage wave;
-        wave.samples = samples;
-        wave.size = 4;
-        char buffer[10];
-        qt::SampleSource looping(wave, true);
-        QCOMPARE(looping.read(buffer, 10), qint64(10));
-        QCOMPARE(QByteArray(buffer, 10), QByteArray("\1\2\3\4\1\2\3\4\1\2", 10));
-        qt::SampleSource once(wave, false);
-        QCOMPARE(once.read(buffer, 10), qint64(4));
-        QCOMPARE(once.read(buffer, 10), qint64(0));
-    }
-
-    // Each sound cuts the one that plays, and stop ends it.  Without an audio output nothing
-    // plays and nothing breaks; with one (the run under a private sound server insists on
-    // it), the output really takes the samples.
-    void eachSoundCutsTheOneThatPlaysAndStopEndsIt() {
-        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
-        if (qEnvironmentVariableIsSet("TILVO_EXPECT_AUDIO_OUTPUT")) QVERIFY(output);
-        qt::QtResources resources;
-        qt::QtSoundDevice device;
-        std::vector<SoundBuffer> sounds;
-        for (int id : {117, 101, 102, 103, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114,
-                       116, 118, 119, 120, 121, 122, 123, 125, 124})
-            sounds.push_back(resources.wave("RESOURCE_ID_" + std::to_string(id)));
-        const auto& music = sounds.front();
-        const auto& click = sounds.back();
-
-        device.play(music, true);
-        QCOMPARE(device.playing(), output ? &music : nullptr);
-        QCOMPARE(device.looping(), output);
-        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
-        for (const auto& sound : sounds) {
-            device.play(sound, false);
-            QCOMPARE(device.playing(), output ? &sound : nullptr);
-            QVERIFY(!device.looping());
-        }
-        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
-        QCOMPARE(device.playing(), output ? &click : nullptr);
-        device.stop();
-        QVERIFY(device.playing() == nullptr);
-        QCOMPARE(device.playedUs(), qint64(0));
-        device.stop();  // a second stop is harmless
-        QVERIFY(device.playing() == nullptr);
-    }
-
-    // The program's own output loads its module beside the start-up.  The first sound is
-    // asked for before the module is there (the start-up's fanfare); it plays once the module
-    // is loaded, and from then on sounds go straight to the output.
-    void aSoundAskedForWhileTheAudioModuleLoadsPlaysOnceItIsLoaded() {
-        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
-        if (qEnvironmentVariableIsSet("TILVO_EXPECT_AUDIO_OUTPUT")) QVERIFY(output);
-        qt::QtResources resources;
-        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
-        const SoundBuffer click = resources.wave("RESOURCE_ID_124");
-        qt::LazySoundDevice device;
-        device.play(music, true);
-        // (A module another test of this program loaded already can be ready at once.)
-        if (!device.ready()) {
-            QCOMPARE(device.playing(), &music);
-            QVERIFY(device.looping());
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(device.ready(), 10000);
-        QCOMPARE(device.playing(), output ? &music : nullptr);
-        QCOMPARE(device.looping(), output);
-        if (output) QTRY_VERIFY_WITH_TIMEOUT(device.playedUs() > 0, 5000);
-        device.play(click, false);
-        QCOMPARE(device.playing(), output ? &click : nullptr);
-        device.stop();
-        QVERIFY(device.playing() == nullptr);
-    }
-
-    // A sound cut by a stop, or by another sound, while the module loads is never played.
-    void aSoundStoppedWhileTheAudioModuleLoadsIsNotPlayed() {
-        qt::QtResources resources;
-        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
-        const SoundBuffer click = resources.wave("RESOURCE_ID_124");
-        qt::LazySoundDevice stopped;
-        stopped.play(music, true);
-        stopped.stop();
-        QVERIFY(stopped.playing() == nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(stopped.ready(), 10000);
-        QVERIFY(stopped.playing() == nullptr);
-
-        const bool output = !QMediaDevices::defaultAudioOutput().isNull();
-        qt::LazySoundDevice cut;
-        cut.play(music, true);
-        cut.play(click, false);
-        QTRY_VERIFY_WITH_TIMEOUT(cut.ready(), 10000);
-        QCOMPARE(cut.playing(), output ? &click : nullptr);
-        QVERIFY(!cut.looping());
-    }
-
-    // Without its audio module the game plays on in silence.
-    void aMissingOrForeignAudioModuleLeavesTheGameSilent_data() {
-        QTest::addColumn<QString>("module");
-        QTest::newRow("no such file") << QStringLiteral("/nonexistent/libtilvo-sound.so");
-        QTest::newRow("no path") << QString();
-        QTest::newRow("a library without the output") << QStringLiteral("libm.so.6");
-    }
-    void aMissingOrForeignAudioModuleLeavesTheGameSilent() {
-        QFETCH(QString, module);
-        qt::QtResources resources;
-        const SoundBuffer music = resources.wave("RESOURCE_ID_117");
-        qt::LazySoundDevice device(module);
-        device.play(music, true);
-        QTRY_VERIFY_WITH_TIMEOUT(device.ready(), 10000);
-        QVERIFY(device.playing() == nullptr);
-        device.play(music, false);
-        QVERIFY(device.playing() == nullptr);
-        QCOMPARE(device.playedUs(), qint64(0));
-        device.stop();
     }
 
     void aMessageShowsItsTextWithOneLineBreakForEachOfTheGames_data() {

@@ -34,8 +34,11 @@ QIcon windowIcon() {
 }  // namespace
 
 QtMachine::QtMachine(const Chosen& chosen)
-    // The lock's folder is found without reading the store: nothing is read before it is held.
-    : lock(settings.folder()),
+    : sound(chosen.sound ? chosen.sound : qt::LazySoundDevice::Loader{[](std::string& why) {
+          return qt::LazySoundDevice::loadModule(qt::LazySoundDevice::installedModule(), why);
+      }}),
+      // The lock's folder is found without reading the store: nothing is read before it is held.
+      lock(settings.folder()),
       game(Ports{settings, resources, sound, chosen.screen != nullptr ? *chosen.screen : screen,
                  chosen.display != nullptr ? *chosen.display : display,
                  chosen.messages != nullptr ? *chosen.messages : messages, pump,
@@ -52,7 +55,8 @@ bool QtMachine::start() {
     // The window exists before the start-up runs, as the game's load handler expects; it shows
     // once the start-up makes it visible.
     window = std::make_unique<ui::MainWindow>(game, pump);
-    // The audio output loads once the window is on its way; the start-up's sound waits for it.
+    // The audio output loads once the window is on its way, if a sound is wanted by then; the
+    // start-up's sound waits for it.
     sound.holdUntilIdle();
     screen.follow(window.get());
     display.follow(window.get());

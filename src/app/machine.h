@@ -22,6 +22,8 @@ public:
         MessageBoxes* messages = nullptr;
         DisplayMode* display = nullptr;
         Screen* screen = nullptr;
+        // Makes the audio output in place of the program's installed module.
+        qt::LazySoundDevice::Loader sound = {};
     };
 
     // The draws come from `random` when given, else from the well-seeded generator.

@@ -47,9 +47,12 @@ public:
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
-    // Plays a complete RIFF WAVE image asynchronously.  The bytes stay alive and unchanged for
-    // the life of the program.  An image the device cannot play plays nothing.
-    virtual void play(const std::span<const std::uint8_t>& image, bool loop) = 0;
+    // Plays a complete RIFF WAVE image asynchronously, without waiting and without letting any
+    // of the game's events run.  The bytes stay alive and unchanged for the life of the
+    // program; the device keeps where they are, not the caller's span.  An image the device
+    // cannot play plays nothing.
+    virtual void play(std::span<const std::uint8_t> image, bool loop) = 0;
+    // Cuts the sound that plays at once; likewise without waiting.
     virtual void stop() = 0;
 };
 

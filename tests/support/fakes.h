@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
+#include <span>
 #include <set>
 #include <string>
 #include <string_view>
@@ -142,25 +144,40 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> images_;
 };
 
+// A sound as a device keeps it: where its bytes lie and how many, by value.  It is the sound of
+// a bank's buffer when it holds that buffer's bytes, and nothing when it holds none.
+struct Heard {
+    std::span<const std::uint8_t> bytes;
+    bool operator==(const std::span<const std::uint8_t>* buffer) const {
+        if (buffer == nullptr) return bytes.empty();
+        return bytes.data() == buffer->data() && bytes.size() == buffer->size();
+    }
+    bool operator==(std::nullptr_t) const { return bytes.empty(); }
+    friend void PrintTo(const Heard& heard, std::ostream* out) {
+        *out << "sound of " << heard.bytes.size() << " bytes at "
+             << static_cast<const void*>(heard.bytes.data());
+    }
+};
+
 class RecordingSound final : public SoundDevice {
 public:
     struct Event {
         enum Kind { Play, Loop, Stop } kind;
-        const std::span<const std::uint8_t>* image = nullptr;
+        Heard image;
     };
-    void play(const std::span<const std::uint8_t>& image, bool loop) override {
-        events.push_back({loop ? Event::Loop : Event::Play, &image});
-        playing = &image;
+    void play(std::span<const std::uint8_t> image, bool loop) override {
+        events.push_back({loop ? Event::Loop : Event::Play, Heard{image}});
+        playing = Heard{image};
         looping = loop;
     }
     void stop() override {
-        events.push_back({Event::Stop, nullptr});
-        playing = nullptr;
+        events.push_back({Event::Stop, Heard{}});
+        playing = Heard{};
         looping = false;
     }
     std::vector<Event> events;
     // The one sound that sounds now, as a real device keeps it: each play cuts the one before.
-    const std::span<const std::uint8_t>* playing = nullptr;
+    Heard playing;
     bool looping = false;
 };
 

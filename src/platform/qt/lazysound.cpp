@@ -1,96 +1,204 @@
 #include "platform/qt/lazysound.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 
 namespace tilvo::qt {
 
 QString LazySoundDevice::installedModule() {
-    const QString beside = QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" TILVO_SOUND_MODULE_FROM_BINDIR);
-    if (QFileInfo::exists(beside)) return beside;
-    return QStringLiteral(TILVO_SOUND_MODULE_BUILT);
+    // The program's real place (the kernel's name for it, links resolved), never the folder it
+    // was built in: the module is the program's own code, not whatever lies at some path.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {dir + QStringLiteral("/" TILVO_SOUND_MODULE_FROM_BINDIR),
+          dir + QStringLiteral("/" TILVO_SOUND_MODULE_NAME)}) {
+        if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return {};
 }
 
-LazySoundDevice::LazySoundDevice(QString module) : module_(std::move(module)) {}
+namespace {
+
+// Whether a file or folder is the player's or the system's, and no one else may change it.
+std::string untrusted(const struct stat& st) {
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) return "owned by another user";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "others may change it";
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<audio::AudioOutput> LazySoundDevice::loadModule(const QString& path,
+                                                                std::string& why) {
+    if (path.isEmpty()) {
+        why = "no audio module beside the program";
+        return nullptr;
+    }
+    const QByteArray given = QFile::encodeName(path);
+    char resolved[PATH_MAX];
+    if (::realpath(given.constData(), resolved) == nullptr) {
+        why = given.toStdString() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const std::string file = resolved;
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    struct stat st {};
+    struct stat dir {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = file + ": not a regular file";
+        return nullptr;
+    }
+    // Neither the file nor the folder that holds it may be changed by anyone but the player or
+    // the system, so what is checked here is what is loaded below.
+    if (const std::string problem = untrusted(st); !problem.empty()) {
+        why = file + ": " + problem;
+        return nullptr;
+    }
+    if (::stat(folder.c_str(), &dir) != 0) {
+        why = folder + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (const std::string problem = untrusted(dir); !problem.empty()) {
+        why = folder + ": " + problem;
+        return nullptr;
+    }
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* error = ::dlerror();
+        why = file + ": " + (error != nullptr ? error : "does not load");
+        return nullptr;
+    }
+    // The module stays loaded from here on: the libraries it brought may hold threads.
+    auto version = reinterpret_cast<audio::AudioInterfaceVersion>(
+        ::dlsym(handle, audio::kAudioInterfaceVersionSymbol));
+    auto make =
+        reinterpret_cast<audio::MakeAudioOutput>(::dlsym(handle, audio::kMakeAudioOutputSymbol));
+    if (version == nullptr || make == nullptr || version() != audio::kAudioInterfaceVersion) {
+        why = file + ": not this program's audio module";
+        return nullptr;
+    }
+    return std::unique_ptr<audio::AudioOutput>(make());
+}
+
+LazySoundDevice::LazySoundDevice()
+    : LazySoundDevice([](std::string& why) { return loadModule(installedModule(), why); }) {}
+
+LazySoundDevice::LazySoundDevice(Loader loader) : loader_(std::move(loader)) {
+    thread_.setObjectName(QStringLiteral("audio"));
+}
 
 LazySoundDevice::~LazySoundDevice() {
-    if (loader_.joinable()) loader_.join();
-    output_.reset();
-    // The module stays loaded: the libraries it brought may still hold threads and handlers.
+    if (!started_) return;
+    // The output is made, used and ended on its own thread.
+    onAudioThread([this] {
+        output_.reset();
+        QThread::currentThread()->quit();
+    });
+    thread_.wait();
+}
+
+template <class F>
+void LazySoundDevice::onAudioThread(F&& f) const {
+    QMetaObject::invokeMethod(worker_.get(), std::forward<F>(f), Qt::BlockingQueuedConnection);
 }
 
 void LazySoundDevice::holdUntilIdle() {
-    if (loader_.joinable() || ready_) return;
+    if (started_) return;
     held_ = true;
     QTimer::singleShot(0, this, [this] {
         held_ = false;
-        prepare();
+        if (wanted_) startThread();
     });
 }
 
-void LazySoundDevice::prepare() {
-    if (loader_.joinable() || ready_) return;
-    loader_ = std::thread([this] {
-        const QByteArray path = module_.toLocal8Bit();
-        handle_ = path.isEmpty() ? nullptr : dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) {
-            const char* why = path.isEmpty() ? "no audio module" : dlerror();
-            error_ = QString::fromLocal8Bit(why != nullptr ? why : "unknown error");
-        }
-        loaded_ = true;
-        QMetaObject::invokeMethod(this, [this] { finishLoading(); }, Qt::QueuedConnection);
-    });
+void LazySoundDevice::startThread() {
+    if (started_) return;
+    started_ = true;
+    worker_ = std::make_unique<QObject>();
+    worker_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(worker_.get(), [this] { load(); }, Qt::QueuedConnection);
 }
 
-void LazySoundDevice::finishLoading() {
-    if (ready_ || !loaded_) return;
-    loader_.join();
-    ready_ = true;
-    auto make = handle_ != nullptr
-                    ? reinterpret_cast<MakeAudioOutput>(dlsym(handle_, kMakeAudioOutput))
-                    : nullptr;
-    if (make == nullptr) {
-        if (error_.isEmpty()) error_ = QStringLiteral("%1 is not the audio module").arg(module_);
-        std::fprintf(stderr, "slots-tilvo: no sound: %s\n", qPrintable(error_));
-        asked_.reset();
+void LazySoundDevice::request(const Request& r) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // Only the newest request counts: a sound cut before the audio thread came to it is
+        // never started.
+        newest_ = r;
+    }
+    if (started_)
+        QMetaObject::invokeMethod(worker_.get(), [this] { carryOut(); }, Qt::QueuedConnection);
+}
+
+void LazySoundDevice::play(std::span<const std::uint8_t> image, bool loop) {
+    wanted_ = true;
+    request(Request{true, image, loop});
+    if (!held_) startThread();
+}
+
+void LazySoundDevice::stop() { request(Request{}); }
+
+void LazySoundDevice::load() {
+    std::string why;
+    output_ = loader_(why);
+    if (!output_) {
+        std::fprintf(stderr, "slots-tilvo: no sound: %s\n", why.c_str());
+        state_ = State::Silent;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        newest_.reset();
         return;
     }
-    output_.reset(make());
-    if (asked_) output_->play(*asked_->image, asked_->loop);
-    asked_.reset();
+    state_ = State::Ready;
+    carryOut();
 }
 
-void LazySoundDevice::play(const std::span<const std::uint8_t>& image, bool loop) {
-    if (!held_) prepare();
-    // Loaded while the game was busy (an animation does not let queued events run).
-    if (!ready_ && loaded_) finishLoading();
-    if (output_) {
-        output_->play(image, loop);
-    } else if (!ready_) {
-        asked_ = Asked{&image, loop};
+void LazySoundDevice::carryOut() {
+    std::optional<Request> r;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        r.swap(newest_);
+    }
+    if (!r || !output_) return;
+    if (r->play && output_->play(r->image, r->loop)) {
+        sounding_ = *r;
+    } else {
+        if (!r->play) output_->stop();
+        sounding_ = Request{};
     }
 }
 
-void LazySoundDevice::stop() {
-    asked_.reset();
-    if (output_) output_->stop();
+void LazySoundDevice::settle() const {
+    if (started_) onAudioThread([] {});
 }
 
-const std::span<const std::uint8_t>* LazySoundDevice::playing() const {
-    if (output_) return output_->playing();
-    return asked_ ? asked_->image : nullptr;
+std::span<const std::uint8_t> LazySoundDevice::playing() const {
+    std::span<const std::uint8_t> image;
+    if (started_) onAudioThread([&] { image = sounding_.image; });
+    return image;
 }
 
 bool LazySoundDevice::looping() const {
-    if (output_) return output_->looping();
-    return asked_ && asked_->loop;
+    bool loop = false;
+    if (started_) onAudioThread([&] { loop = sounding_.play && sounding_.loop; });
+    return loop;
 }
 
-qint64 LazySoundDevice::playedUs() const { return output_ ? output_->playedUs() : 0; }
+std::int64_t LazySoundDevice::playedUs() const {
+    std::int64_t us = 0;
+    if (started_) onAudioThread([&] { us = output_ ? output_->playedUs() : 0; });
+    return us;
+}
 
 }  // namespace tilvo::qt

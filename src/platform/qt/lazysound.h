@@ -1,68 +1,102 @@
-// The audio output, loaded from its module in the background.  Qt Multimedia and the sound
-// server's libraries are a third of what the program would otherwise load before its window
-// shows; here they load beside the start-up.  A sound asked for before the module is ready
-// plays as soon as it is, unless another sound or a stop came first.
+// The game's sound port on an audio thread of its own.
+//
+// The game's thread waits with nothing handled while the reels turn and through the pauses of
+// a win, and the sounds must play on meanwhile: a reel's stop is heard as the reel rests.  So
+// the audio output lives on a thread with its own event loop, which owns the output and feeds
+// it.  play and stop only leave the newest request for that thread and wake it: they never
+// wait for it and never let the game's own events run.
+//
+// The output comes from the audio module (the sound server's libraries, kept out of the
+// program's start-up); it is loaded on the audio thread when the
+// first sound is wanted, so a player with sound off never loads it.  A sound asked for while it
+// loads plays once it is there, unless another sound or a stop came first.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
+#include <string>
 
-#include "platform/qt/audiooutput.h"
+#include "platform/ports.h"
+#include "platform/audio/audiooutput.h"
 
 namespace tilvo::qt {
 
-// The factory the module exports.
-extern "C" {
-using MakeAudioOutput = AudioOutput* (*)();
-}
-inline constexpr const char* kMakeAudioOutput = "tilvo_make_audio_output";
-
-class LazySoundDevice final : public QObject, public AudioOutput {
-    Q_OBJECT
+class LazySoundDevice final : public QObject, public SoundDevice {
 public:
-    // `module` is the path of the audio module; an empty path or a module that does not load
-    // leaves the game silent (one line on stderr).
-    explicit LazySoundDevice(QString module = installedModule());
+    // Makes the output, on the audio thread; null, and why, when there is none.
+    using Loader = std::function<std::unique_ptr<audio::AudioOutput>(std::string& why)>;
+
+    // The program's own module, as `installedModule` finds it.
+    LazySoundDevice();
+    explicit LazySoundDevice(Loader loader);
     ~LazySoundDevice() override;
 
-    // Starts loading the module, if that has not started yet.
-    void prepare();
-    // Starts loading the module once the event loop is idle, not at the first sound: a window
-    // being made loads Qt's plug-ins, and two loads at once wait for each other.
+    // Holds the loading back until the event loop is idle: a window being made loads Qt's
+    // plug-ins, and two loads at once wait for each other.
     void holdUntilIdle();
-    // True once the module is loaded and its output made, or has failed to load.
-    bool ready() const { return ready_; }
 
-    void play(const std::span<const std::uint8_t>& image, bool loop) override;
+    void play(std::span<const std::uint8_t> image, bool loop) override;
     void stop() override;
-    const std::span<const std::uint8_t>* playing() const override;
-    bool looping() const override;
-    qint64 playedUs() const override;
 
-    // Where the program finds its audio module: beside it as installed, else in the build.
+    // What the audio thread reports.  The loading has started: a sound was wanted.
+    bool loading() const { return started_; }
+    // The loader is done, with an output or without one.
+    bool ready() const { return state_ != State::Loading; }
+    // The loader found no output, so every sound plays nothing.
+    bool silent() const { return state_ == State::Silent; }
+    // Waits until the audio thread has carried out every request so far (for tests).
+    void settle() const;
+    // The sound that plays as the audio thread last left it: the image handed to the output and
+    // neither stopped nor cut since (empty when the output could not play it), whether it
+    // loops, and how much of it the output has played.  These wait for the audio thread.
+    std::span<const std::uint8_t> playing() const;
+    bool looping() const;
+    std::int64_t playedUs() const;
+
+    // Where the program finds its audio module: in the installed library folder relative to
+    // the program's real place, else beside the program (the build tree); empty when neither.
     static QString installedModule();
+    // Loads a module and makes its output, on the calling thread.  The module must be a
+    // regular file owned by root or the player, in a folder likewise, neither writable by
+    // anyone else, and must answer this program's interface version; otherwise nothing of it
+    // is called.
+    static std::unique_ptr<audio::AudioOutput> loadModule(const QString& path, std::string& why);
 
 private:
-    struct Asked {
-        const std::span<const std::uint8_t>* image;
-        bool loop;
+    enum class State { Loading, Ready, Silent };
+    struct Request {
+        bool play = false;
+        std::span<const std::uint8_t> image;
+        bool loop = false;
     };
-    // On the main thread: takes over what the loader found and plays what was asked meanwhile.
-    void finishLoading();
+    void startThread();
+    void request(const Request& r);
+    // On the audio thread.
+    void load();
+    void carryOut();
+    template <class F>
+    void onAudioThread(F&& f) const;
 
-    QString module_;
-    std::thread loader_;
-    std::atomic<bool> loaded_{false};  // the loader is done, whether it found the module or not
-    void* handle_ = nullptr;           // written by the loader before loaded_
-    QString error_;                    // likewise
-    bool ready_ = false;
+    Loader loader_;
+    QThread thread_;
+    std::unique_ptr<QObject> worker_;  // lives on the audio thread; the target of its requests
+    bool started_ = false;
     bool held_ = false;
-    std::unique_ptr<AudioOutput> output_;
-    std::optional<Asked> asked_;
+    bool wanted_ = false;
+    std::atomic<State> state_{State::Loading};
+
+    std::mutex mutex_;  // guards the newest request
+    std::optional<Request> newest_;
+
+    // Only on the audio thread.
+    std::unique_ptr<audio::AudioOutput> output_;
+    Request sounding_;
 };
 
 }  // namespace tilvo::qt

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The real program with sound on, under its own X server and a private sound server, played
+# as a player in a hurry plays it: BET 1 at the fastest reels, and a second click 1 s later,
+# while the reels still turn, on DOUBLE UP or on the About menu.  The reels take no input until
+# they rest: no gamble and no side window may open while they turn, the game must stay up
+# (a sound asked for must never let the click in), and the money must balance at the end.
+#
+#   bash tests/sound_play_test.sh PROGRAM [SPINS] [SETTLE_S]
+#
+# SETTLE_S (default 3) is how long after the second click the player waits for the spin to end.
+# Exits 77 (skipped) only where Xvfb, the sound server or the screen tools are missing.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
+game=${1:?usage: sound_play_test.sh PROGRAM [SPINS] [SETTLE_S]}
+spins=${2:-6}
+settle=${3:-3}
+private_need Xvfb xdotool import convert pulseaudio pactl
+work=$(mktemp -d)
+game_pid=
+private_at_exit 'rm -rf "$work"'
+private_at_exit '[[ -n $game_pid ]] && kill -9 "$game_pid" 2>/dev/null'
+
+fail() {
+    echo "sound_play_test: $*" >&2
+    [[ -f $work/game.log ]] && cat "$work/game.log" >&2
+    exit 1
+}
+
+private_display_start || exit 77
+private_sound_start || exit 77
+private_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
+store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+cat >"$store" <<'EOF2'
+[player1]
+howmanyspins=0
+soundonoff=-1
+machinepay=2
+winroll=0
+reelspeed=10
+amountinvested=100000
+wager=0
+total=0
+bank=100000
+games=0
+currentplayer=Hurried
+EOF2
+
+"$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+wid=
+for _ in $(seq 400); do
+    wid=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1)
+    [[ -n $wid ]] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.05
+done
+[[ -n $wid ]] || fail "the window did not show"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+# Places on the window's client area (814 x 602 pixels), below the menu bar.
+menubar=$((HEIGHT - 602))
+click() { xdotool mousemove --window "$wid" "$1" $((menubar + $2)) click 1; }
+menu() { xdotool mousemove --window "$wid" "$1" $((menubar / 2)) click 1; }
+bet1() { click 93 533; }
+double_up() { click 705 491; }
+take_win() { click 346 313; }
+about_menu() { menu 27; }
+exit_menu() { menu 198; }
+
+# Whether the gamble's panel covers the reels: three of its dark places all dark.
+gamble_shown() {
+    import -window "$wid" "$work/shot.png" 2>/dev/null || return 1
+    local p dark=0
+    for p in 250,$((menubar + 421)) 300,$((menubar + 366)) 440,$((menubar + 421)); do
+        convert "$work/shot.png" -format "%[fx:255*(r+g+b)/3 < 60 ? 1 : 0]" \
+            -crop "1x1+${p%,*}+${p#*,}" info: 2>/dev/null | grep -q 1 && ((dark++))
+    done
+    ((dark == 3))
+}
+about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
+
+sleep 1.5  # the start-up's sound, and the audio output loaded
+for ((spin = 1; spin <= spins; spin++)); do
+    bet1
+    sleep 1.0
+    if ((spin % 2)); then what="DOUBLE UP"; double_up; else what="About"; about_menu; fi
+    sleep 0.4
+    kill -0 "$game_pid" 2>/dev/null || fail "spin $spin: the game ended after a click on $what while the reels turned"
+    gamble_shown && fail "spin $spin: the gamble opened while the reels turned"
+    [[ -z $(about_window) ]] || fail "spin $spin: About opened while the reels turned"
+    sleep "$settle"
+    kill -0 "$game_pid" 2>/dev/null || fail "spin $spin: the game ended"
+    # The click waited for the reels: put away what it opened, as the player would.
+    opened=nothing
+    if about=$(about_window) && [[ -n $about ]]; then
+        opened=About
+        xdotool key --window "$about" Return
+        sleep 0.5
+    fi
+    if gamble_shown; then
+        opened="the gamble"
+        take_win
+        sleep 0.5
+    fi
+    echo "spin $spin: a click on $what while the reels turned waited for them (then opened $opened)"
+done
+
+exit_menu
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end by its Exit menu"
+wait "$game_pid"
+status=$?
+game_pid=
+((status == 0)) || fail "the game ended with status $status"
+
+declare -A value
+while IFS='=' read -r key val; do
+    [[ $key == \[* ]] && section=$key && continue
+    [[ ${section:-} == "[player1]" && -n $val ]] && value[$key]=${val%$'\r'}
+done <"$store"
+expected=$((value[amountinvested] - value[wager] + value[total]))
+((value[games] == spins)) || fail "$spins spins played, the store counts ${value[games]}"
+((value[bank] == expected)) ||
+    fail "bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
+echo "sound_play_test: $spins spins with sound on and a click while the reels turned; bank ${value[bank]}, the money balances"
+echo "1 passed, 0 failed"
