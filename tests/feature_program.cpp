@@ -12,12 +12,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slots Tilvo"));
     QApplication::setQuitOnLastWindowClosed(false);
-    tilvo::app::ChosenDraws draws;
+    tilvo::app::ChosenDraws draws{20261214};
     tilvo::app::QtMachine machine(&draws);
     tilvo::app::CloseSignals closeSignals(machine);
-    if (!machine.start()) return 0;
+    if (!machine.start()) return machine.game.exitStatus();
     // Chosen only now: a feature the start-up finishes draws from the generator.
-    draws.draws = {1, 1, 1, 5, 7, 1};
-    for (int distance = 8500; distance > 0; distance -= 400) draws.draws.insert(draws.draws.end(), {3, 400});
+    draws.queue = {1, 1, 1, 5, 7, 1};
+    for (int distance = 8500; distance > 0; distance -= 400) draws.script({3, 400});
     return QApplication::exec();
 }

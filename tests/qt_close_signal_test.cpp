@@ -28,7 +28,7 @@ public:
         }
         return script.draw(n);
     }
-    tilvo::test::ScriptedRandom script;
+    tilvo::app::ChosenDraws script;
     int signalAtDraw = 0;
 };
 

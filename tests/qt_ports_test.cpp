@@ -614,7 +614,7 @@ private slots:
         }
         FolderWatch watch(home.folder());
         QVERIFY(watch.watching());
-        test::ScriptedRandom draws;
+        app::ChosenDraws draws;
         test::FakeMessageBoxes boxes;
         test::FakeDisplayMode display;
         test::FakeScreen screen;
