@@ -12,7 +12,10 @@
 # AUTO PLAY was pressed.  With IN_FEATURE (a number), at least that many kills must have come
 # during a feature: for PROGRAM slots-tilvo-feature, whose first paid spin starts one.
 #
-# Exits 77 (skipped) only where Xvfb cannot start.
+# With KILL_TEST_SOUND=on in the environment the player has sound on, played through a private
+# sound server, so every kill also ends the audio output while it plays.
+#
+# Exits 77 (skipped) only where Xvfb (or, with sound, the sound server) cannot start.
 set -uo pipefail
 
 game=${1:?usage: kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED] [SHORTEST_MS] [IN_FEATURE]}
@@ -53,13 +56,18 @@ fi
 private_home "$work"
 mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
 store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+sound=0
+if [[ ${KILL_TEST_SOUND:-} == on ]]; then
+    private_sound_start || exit 77
+    sound=-1
+fi
 
-# A player with credit for thousands of spins, sound off, the fastest reels; the autoplay
-# notice has been shown, so the first press starts autoplay at once.
-cat >"$store" <<'EOF'
+# A player with credit for thousands of spins, the fastest reels; the autoplay notice has been
+# shown, so the first press starts autoplay at once.
+cat >"$store" <<EOF
 [player1]
 howmanyspins=0
-soundonoff=0
+soundonoff=$sound
 machinepay=5
 winroll=0
 reelspeed=1

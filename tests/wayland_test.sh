@@ -9,11 +9,6 @@ set -uo pipefail
 game=${1:?usage: wayland_test.sh PROGRAM [SCREENSHOT_TOOL]}
 shots=${2-}
 
-# Switch on once SIGTERM runs the same close as the close box: then the program ends with
-# status 0 and has saved the player's profile.  Until then it dies of the signal, and only
-# the store it leaves is checked.
-sigterm_closes_cleanly=0
-
 fail() {
     echo "wayland_test: FAIL: $*" >&2
     exit 1
@@ -121,7 +116,11 @@ while IFS= read -r line; do
 done <"$store"
 [[ ${value[bank]-} == 1234 ]] || fail "the store holds bank '${value[bank]-<missing>}', not 1234"
 [[ ${value[currentplayer]-} == Skipper ]] || fail "the player's name was lost"
-echo "wayland_test: SIGTERM ended the program (status $status); the store parses and keeps the credit"
+echo "wayland_test: SIGTERM ended the program; the store parses and keeps the credit"
+((status == 0)) || fail "SIGTERM ended the program with status $status, not 0"
+# The close saves the whole profile, so keys the start store lacked are there now.
+[[ ${value[machinepay]-} =~ ^[0-9]+$ ]] || fail "the profile was not saved at SIGTERM"
+echo "wayland_test: SIGTERM closed the machine as the close box does and saved the profile"
 
 # A side window's parent on Wayland: the top level of the options window names the machine's.
 if [[ -n $shots ]]; then
@@ -139,9 +138,3 @@ if [[ -n $shots ]]; then
     echo "wayland_test: the options window belongs to the machine's window"
 fi
 
-if ((sigterm_closes_cleanly)); then
-    ((status == 0)) || fail "SIGTERM ended the program with status $status, not 0"
-    # The close saves the whole profile, so keys the start store lacked are there now.
-    [[ ${value[machinepay]-} =~ ^[0-9]+$ ]] || fail "the profile was not saved at SIGTERM"
-    echo "wayland_test: SIGTERM closed the machine as the close box does and saved the profile"
-fi
