@@ -21,6 +21,17 @@ rm -f "$prefix.log"
 module=$(strings -el "$prefix/bin/slots-tilvo" | grep -m1 '^/\.\./.*/libtilvo-sound\.so$') ||
     fail "no relative audio module path in the program"
 [[ -f $prefix/bin$module ]] || fail "the audio module is not at bin$module"
+# Nothing of the build folder is compiled into what is installed (its debugging notes aside):
+# the installed program never looks there for code.
+build_dir=$(cd "$build" && pwd)
+for f in "$prefix/bin/slots-tilvo" "$prefix/bin$module"; do
+    strip -o "$prefix/stripped" "$f"
+    if strings -a "$prefix/stripped" | grep -qF "$build_dir" ||
+        strings -a -el "$prefix/stripped" | grep -qF "$build_dir"; then
+        fail "${f#"$prefix"/} names the build folder $build_dir"
+    fi
+    rm -f "$prefix/stripped"
+done
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg

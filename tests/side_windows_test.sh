@@ -3,13 +3,12 @@
 # sees it: the real program on a private X server, opened by the player's keys and clicks, and
 # each window's WM_TRANSIENT_FOR read with xprop.  Options, About and the pay table belong to
 # the main window, a message box to the window in front when it comes (the main window, or an
-# open side window); the side windows' places and sizes are the game's.  Skipped (exit 77) where Xvfb,
-# xdotool or xprop is missing.
+# open side window); the side windows' places and sizes are the game's.  Skipped (exit 77)
+# where Xvfb, xdotool or xprop is missing.
 set -euo pipefail
 game=$1
-for tool in Xvfb xdotool xprop; do
-    command -v "$tool" >/dev/null || { echo "no $tool here: skipped"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
+private_need Xvfb xdotool xprop
 
 work=$(mktemp -d)
 pids=()
@@ -18,18 +17,10 @@ cleanup() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
-trap cleanup EXIT
-
-# A display number of the server's own choosing, so parallel runs never collide.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_at_exit cleanup
+private_display_start || { echo "FAIL: Xvfb did not start"; exit 1; }
+private_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
 # A player with credit who has never used autoplay, so AUTO PLAY first shows its notice.
 printf '[player1]\nbank=5000\ncurrentplayer=Skipper\nsoundonoff=0\n' \
     >"$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf"

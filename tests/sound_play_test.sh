@@ -4,6 +4,7 @@
 # while the reels still turn, on DOUBLE UP or on the About menu.  The reels take no input until
 # they rest: no gamble and no side window may open while they turn, the game must stay up
 # (a sound asked for must never let the click in), and the money must balance at the end.
+# First, a player with sound off: the audio module is never loaded for them.
 #
 #   bash tests/sound_play_test.sh PROGRAM [SPINS] [SETTLE_S]
 #
@@ -46,16 +47,35 @@ games=0
 currentplayer=Hurried
 EOF2
 
-"$game" >"$work/game.log" 2>&1 &
-game_pid=$!
-wid=
-for _ in $(seq 400); do
-    wid=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1)
-    [[ -n $wid ]] && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-done
-[[ -n $wid ]] || fail "the window did not show"
+# Starts the program and waits for its machine to show; sets game_pid and wid.
+start_game() {
+    "$game" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    wid=
+    for _ in $(seq 400); do
+        wid=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Current Player' 2>/dev/null | head -n 1)
+        [[ -n $wid ]] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -n $wid ]] || fail "the window did not show"
+}
+module_loaded() { grep -q 'libtilvo-sound' "/proc/$game_pid/maps"; }
+
+sed 's/^soundonoff=.*/soundonoff=0/' "$store" >"$work/quiet.conf"
+cp "$store" "$work/sounding.conf"
+cp "$work/quiet.conf" "$store"
+start_game
+sleep 2
+module_loaded && fail "the audio module was loaded for a player with sound off"
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=
+echo "with sound off the audio module is never loaded"
+cp "$work/sounding.conf" "$store"
+rm -f "$XDG_CONFIG_HOME/SlotsTilvo/slots-tilvo.lock"
+
+start_game
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 # Places on the window's client area (814 x 602 pixels), below the menu bar.
 menubar=$((HEIGHT - 602))
@@ -80,6 +100,7 @@ gamble_shown() {
 about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
 
 sleep 1.5  # the start-up's sound, and the audio output loaded
+module_loaded || fail "the audio module was not loaded for a player with sound on"
 for ((spin = 1; spin <= spins; spin++)); do
     bet1
     sleep 1.0
