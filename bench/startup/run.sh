@@ -4,6 +4,9 @@
 #
 #   bash bench/startup/run.sh [N]     (from the repository root; N runs of each, default 15)
 #
+# With TILVO_BENCH_SOUND=on the player has sound on, so the game loads its audio output and
+# plays the start-up's sound to a private sound server (the bare window stays silent).
+#
 # The two programs take turns so that drift on the machine hits both alike; the first run of
 # each only warms the disk cache and is not counted.
 set -euo pipefail
@@ -43,6 +46,11 @@ source "$root/tests/support/private_display.sh"
 work=$(mktemp -d)
 private_at_exit 'rm -rf "$work"'
 private_display_start || exit 1
+sound=0
+if [[ ${TILVO_BENCH_SOUND:-} == on ]]; then
+    private_sound_start || exit 1
+    sound=-1
+fi
 
 # One probe run in a fresh configuration and runtime folder, so no run sees what an earlier
 # one saved. Appends "map_ms rss_mib anon_mib" to the file named by $1.
@@ -52,6 +60,9 @@ probe_once() {
     local home
     home=$(mktemp -d "$work/run.XXXXXX")
     mkdir -m 700 "$home/config" "$home/runtime"
+    mkdir "$home/config/SlotsTilvo"
+    printf '[player1]\nsoundonoff=%s\ncurrentplayer=Bench\n' "$sound" \
+        >"$home/config/SlotsTilvo/sailing.conf"
     local line
     if ! line=$(XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime \
         "$probe" -- "$@" 2>"$home/stderr"); then
@@ -86,7 +97,7 @@ stats() {
 }
 
 {
-    echo "start-up over $((runs - 1)) runs each (+1 warm-up), Xvfb 1024x768x24, nproc $(nproc)"
+    echo "start-up over $((runs - 1)) runs each (+1 warm-up), Xvfb 1024x768x24, nproc $(nproc), sound $([[ $sound == -1 ]] && echo on || echo off)"
     printf "%-8s | %26s | %26s\n" "" slots-tilvo "bare window"
     printf "%-8s | %8s %8s %8s | %8s %8s %8s\n" "" median min max median min max
     printf "%-8s | %s | %s\n" map_ms "$(stats "$work/game" 1)" "$(stats "$work/bare" 1)"
