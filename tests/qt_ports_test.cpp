@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <random>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/machine.h"
@@ -501,6 +502,37 @@ private slots:
 
     // The game's own lock makes it the only writer of its store, so nothing the settings
     // library left behind holds a save up.
+    // A write that a kill cut between the new file and its rename leaves the new file beside
+    // the store; the next run removes it, but never one of a copy that still runs.
+    void aWriteLeftByAKilledCopyIsRemovedAndALiveOnesIsNot() {
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString path = home.folder() + "/sailing.conf";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(profileSection(1, "Ann"));
+        }
+        // A process that has ended, and so can hold no write any more.
+        const pid_t ended = ::fork();
+        if (ended == 0) ::_exit(0);
+        QVERIFY(ended > 0);
+        ::waitpid(ended, nullptr, 0);
+        const QString dead = path + QStringLiteral(".%1-7.new").arg(ended);
+        const QString live = path + QStringLiteral(".%1-7.new").arg(::getppid());
+        const QString other = path + QStringLiteral(".notes.new");
+        for (const QString& name : {dead, live, other}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[player1]\nbank=1\n");
+        }
+        qt::QtSettingsStore store;
+        QCOMPARE(store.read("sailing", "player1", "bank"), std::string("1000"));
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(live));
+        QVERIFY(QFileInfo::exists(other));
+    }
+
     void aLeftoverLockOfTheSettingsLibraryDoesNotHoldASaveUp_data() {
         QTest::addColumn<LibraryLock>("leftover");
         QTest::newRow("a directory") << LibraryLock::Directory;

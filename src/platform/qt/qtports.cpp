@@ -49,6 +49,7 @@ QtSettingsStore::File& QtSettingsStore::fileFor(const std::string& app) {
     File file;
     file.app = app;
     file.path = fileName(app);
+    removeLeftoverWrites(file.path);
     StoreContents contents = readStore(file.path);
     file.values = std::move(contents.values);
     file.damaged = !contents.whole;

@@ -1,5 +1,6 @@
 #include "platform/qt/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -222,6 +224,28 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
     if (closed != 0) return fail(errno);
     if (::rename(temporary.constData(), target.constData()) != 0) return fail(errno);
     return {};
+}
+
+void removeLeftoverWrites(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QDir folder = info.absoluteDir();
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("*.new")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        // <file>.<pid>-<serial>.new, as replaceFile names a write.
+        const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+        const QStringList parts = middle.split(QLatin1Char('-'));
+        bool pidOk = false;
+        bool serialOk = false;
+        const long pid = parts.size() == 2 ? parts[0].toLong(&pidOk) : 0;
+        if (parts.size() == 2) parts[1].toUInt(&serialOk);
+        if (!pidOk || !serialOk || pid <= 0) continue;
+        // A copy that still runs may be in the middle of its write.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(folder.filePath(name));
+    }
 }
 
 QString keepCopy(const QString& path, QString* failure) {

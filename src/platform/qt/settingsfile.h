@@ -48,6 +48,9 @@ QByteArray bytesOnDisk(const QString& path, QString* failure);
 // one whole.  An existing file keeps its permissions, and one that may not be written is not
 // replaced.  Returns the system's reason when it failed, else the empty text.
 QString replaceFile(const QString& path, const QByteArray& bytes);
+// Removes what writes of `path` by copies that have ended left beside it (a kill between the
+// write of the new file and its rename).
+void removeLeftoverWrites(const QString& path);
 
 // Copies the file at `path` beside it, to the first of path.bak, path.bak.1, ... path.bak.99
 // that is free or already holds the same bytes, so that no earlier copy is overwritten.
