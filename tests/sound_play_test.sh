@@ -97,6 +97,10 @@ gamble_shown() {
     done
     ((dark == 3))
 }
+# stored KEY: the player's value in the store now (0 when it is not there yet).
+stored() {
+    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { v = $2 } END { print v + 0 }' "$store"
+}
 about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
 
 sleep 1.5  # the start-up's sound, and the audio output loaded
@@ -110,19 +114,26 @@ for ((spin = 1; spin <= spins; spin++)); do
     gamble_shown && fail "spin $spin: the gamble opened while the reels turned"
     [[ -z $(about_window) ]] || fail "spin $spin: About opened while the reels turned"
     sleep "$settle"
+    # A busy machine may take longer: the spin is over once it is saved.
+    for _ in $(seq 150); do
+        (($(stored games) >= spin)) && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     kill -0 "$game_pid" 2>/dev/null || fail "spin $spin: the game ended"
+    (($(stored games) >= spin)) || fail "spin $spin was not played"
     # The click waited for the reels: put away what it opened, as the player would.
     opened=nothing
-    if about=$(about_window) && [[ -n $about ]]; then
-        opened=About
-        xdotool key --window "$about" Return
+    for _ in 1 2 3; do
         sleep 0.5
-    fi
-    if gamble_shown; then
-        opened="the gamble"
-        take_win
-        sleep 0.5
-    fi
+        if about=$(about_window) && [[ -n $about ]]; then
+            opened=About
+            xdotool key --window "$about" Return
+        elif gamble_shown; then
+            opened="the gamble"
+            take_win
+        fi
+    done
     echo "spin $spin: a click on $what while the reels turned waited for them (then opened $opened)"
 done
 
