@@ -87,6 +87,12 @@ QByteArray bytesOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes a whole file; false when it could not be written.
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A folder nothing can be written into, root included (root ignores the permission bits, not
 // the immutable attribute); undone when it goes.
 // A settings folder of a test's own while it lives, with the game's store folder made in it;
@@ -352,16 +358,12 @@ private slots:
         const QByteArray earlier = "[player1]\nbank=1\n";
         if (damage == Damage::EarlierCopyBeside) {
             text.replace(quoted, "currentplayer=\"Ben\n");
-            QFile bak(path + ".bak");
-            QVERIFY(bak.open(QIODevice::WriteOnly));
-            bak.write(earlier);
+            QVERIFY(writeFile(path + ".bak", earlier));
         }
         if (damage == Damage::DirectoryInItsPlace) {
             QVERIFY(QDir().mkpath(path + "/inside"));
         } else {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(text), text.size());
+            QVERIFY(writeFile(path, text));
         }
         std::unique_ptr<ReadOnlyFolder> readOnly;
         if (damage == Damage::ReadOnlyFolder || damage == Damage::ReadOnlyFolderAndUnmatchedQuote) {
@@ -442,11 +444,7 @@ private slots:
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
         const QString path = home.path() + "/SlotsTilvo/sailing.conf";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[player1]\nbank=10\na stray line\n");
-        }
+        QVERIFY(writeFile(path, "[player1]\nbank=10\na stray line\n"));
         qt::QtSettingsStore store;
         QCOMPARE(store.read("sailing", "player1", "bank"), std::string("10"));
         const QString said = capturingStderr([&] {
@@ -478,11 +476,7 @@ private slots:
         QVERIFY(home.made());
         const QString path = home.path() + "/SlotsTilvo/tilvoslot.conf";
         const QByteArray text = "[bins]\nautoplay=False\na stray line\n[harbour]\nkept=1\n";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
-        }
+        QVERIFY(writeFile(path, text));
         QString saidBefore;
         const QString said = capturingStderr([&] {
             StoreMachine machine;
@@ -508,11 +502,7 @@ private slots:
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
         const QString path = home.folder() + "/sailing.conf";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(profileSection(1, "Ann"));
-        }
+        QVERIFY(writeFile(path, profileSection(1, "Ann")));
         // A process that has ended, and so can hold no write any more.
         const pid_t ended = ::fork();
         if (ended == 0) ::_exit(0);
@@ -521,11 +511,8 @@ private slots:
         const QString dead = path + QStringLiteral(".%1-7.new").arg(ended);
         const QString live = path + QStringLiteral(".%1-7.new").arg(::getppid());
         const QString other = path + QStringLiteral(".notes.new");
-        for (const QString& name : {dead, live, other}) {
-            QFile file(name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[player1]\nbank=1\n");
-        }
+        for (const QString& name : {dead, live, other})
+            QVERIFY(writeFile(name, "[player1]\nbank=1\n"));
         qt::QtSettingsStore store;
         QCOMPARE(store.read("sailing", "player1", "bank"), std::string("1000"));
         QVERIFY(!QFileInfo::exists(dead));
@@ -543,18 +530,12 @@ private slots:
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
         const QString path = home.folder() + "/sailing.conf";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(profileSection(1, "Ann"));
-        }
+        QVERIFY(writeFile(path, profileSection(1, "Ann")));
         const QString leftoverPath = path + ".lock";
         if (leftover == LibraryLock::Directory) {
             QVERIFY(QDir().mkpath(leftoverPath + "/inside"));
         } else {
-            QFile file(leftoverPath);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(seededBytes(0x5eed0003, 200));
+            QVERIFY(writeFile(leftoverPath, seededBytes(0x5eed0003, 200)));
         }
 
         // The saves run beside the test, which gives up on them after a few seconds.
@@ -615,11 +596,7 @@ private slots:
                 text.replace("bank=1000\n", "bank=1000\nbank=900\n");
                 break;
         }
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(text), text.size());
-        }
+        QVERIFY(writeFile(path, text));
         const QString said = capturingStderr([&] {
             StoreMachine machine;
             machine.game.dispatch([&] { frame::Form_Load(machine.game); });
@@ -639,11 +616,7 @@ private slots:
     void theStoreIsReadOnlyOnceTheLockIsHeld() {
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
-        {
-            QFile file(home.folder() + "/sailing.conf");
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(profileSection(1, "Ann"));
-        }
+        QVERIFY(writeFile(home.folder() + "/sailing.conf", profileSection(1, "Ann")));
         FolderWatch watch(home.folder());
         QVERIFY(watch.watching());
         app::ChosenDraws draws;

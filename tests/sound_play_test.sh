@@ -148,14 +148,10 @@ status=$?
 game_pid=
 ((status == 0)) || fail "the game ended with status $status"
 
-declare -A value
-while IFS='=' read -r key val; do
-    [[ $key == \[* ]] && section=$key && continue
-    [[ ${section:-} == "[player1]" && -n $val ]] && value[$key]=${val%$'\r'}
-done <"$store"
-expected=$((value[amountinvested] - value[wager] + value[total]))
-((value[games] == spins)) || fail "$spins spins played, the store counts ${value[games]}"
-((value[bank] == expected)) ||
-    fail "bank ${value[bank]}, but invested ${value[amountinvested]} - wager ${value[wager]} + total ${value[total]} = $expected"
-echo "sound_play_test: $spins spins with sound on and a click while the reels turned; bank ${value[bank]}, the money balances"
+invested=$(stored amountinvested) wager=$(stored wager) total=$(stored total) bank=$(stored bank)
+expected=$((invested - wager + total))
+(($(stored games) == spins)) || fail "$spins spins played, the store counts $(stored games)"
+((bank == expected)) ||
+    fail "bank $bank, but invested $invested - wager $wager + total $total = $expected"
+echo "sound_play_test: $spins spins with sound on and a click while the reels turned; bank $bank, the money balances"
 echo "1 passed, 0 failed"

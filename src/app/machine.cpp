@@ -34,9 +34,7 @@ QIcon windowIcon() {
 }  // namespace
 
 QtMachine::QtMachine(const Chosen& chosen)
-    : sound(chosen.sound ? chosen.sound : qt::LazySoundDevice::Loader{[](std::string& why) {
-          return qt::LazySoundDevice::loadModule(qt::LazySoundDevice::installedModule(), why);
-      }}),
+    : sound(chosen.sound ? chosen.sound : qt::LazySoundDevice::installedLoader()),
       // The lock's folder is found without reading the store: nothing is read before it is held.
       lock(settings.folder()),
       game(Ports{settings, resources, sound, chosen.screen != nullptr ? *chosen.screen : screen,

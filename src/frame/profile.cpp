@@ -88,8 +88,8 @@ std::string profileSection(const std::string& slot) {
 // message in the middle of a spin or a card would stop it there.  Later ones are only told on
 // standard error by the store.
 void showFailedSave(Game& game) {
-    if (game.g.saveFailureShown) return;
-    game.g.saveFailureShown = true;
+    if (game.saveFailureShown) return;
+    game.saveFailureShown = true;
     const auto failure = game.ports.settings.lastFailure();
     const std::string text = "Your credit could not be saved to " + failure.file + " (" +
                              failure.reason +

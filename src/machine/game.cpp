@@ -19,16 +19,20 @@ Game::Game(Ports p) : ports(p) {
 
 void Game::dispatch(const std::function<void()>& handler) {
     if (ended_ || !handler) return;
-    ++running_;
-    try {
-        handler();
-    } catch (const ProgramEnded&) {
-        // The program has ended; the event loop is told by endProgram().
-    } catch (...) {
-        --running_;
-        throw;
+    {
+        // Counts the handler while it is on the stack, however it leaves.
+        struct Running {
+            int& count;
+            explicit Running(int& c) : count(++c) {}
+            ~Running() { --count; }
+        } running(running_);
+        try {
+            handler();
+        } catch (const ProgramEnded&) {
+            // The program has ended; the event loop is told by endProgram().
+        }
     }
-    if (--running_ > 0 || afterHandler_.empty()) return;
+    if (running_ > 0 || afterHandler_.empty()) return;
     auto work = std::move(afterHandler_);
     afterHandler_.clear();
     for (auto& piece : work) dispatch(piece);

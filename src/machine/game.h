@@ -42,6 +42,9 @@ public:
     PaysWindow pays;
 
     bool ended() const { return ended_; }
+    // A failed save has been shown to the player in this run; later ones are not.  A fact of
+    // the run, not of the machine: it outlives a player's globals put back at the start-up.
+    bool saveFailureShown = false;
     // The program's exit status: 0, or 1 once it has refused to run.
     int exitStatus() const { return exitStatus_; }
 

@@ -34,8 +34,6 @@ struct Globals {
     Amount screendpi;
     SoundBuffer sndclick;
     Pointer mousePointer = Pointer::Default;
-    // A failed save has been shown to the player in this run; later ones are not.
-    bool saveFailureShown = false;
 };
 
 // One record of the symbol grid: elements 1-15 by cell, 16 the sum, 17 the paid flag.

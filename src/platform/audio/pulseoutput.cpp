@@ -21,10 +21,10 @@ public:
     // Connects to the server for 16-bit stereo at `rate`; empty, and why, when it cannot.
     bool open(int rate, std::string& why) {
         close();
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = static_cast<std::uint32_t>(rate);
-        spec.channels = 2;
+        pa_sample_spec format{};
+        format.format = PA_SAMPLE_S16LE;
+        format.rate = static_cast<std::uint32_t>(rate);
+        format.channels = 2;
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.tlength = static_cast<std::uint32_t>(rate * 4 * kBufferedMs / 1000);
@@ -33,7 +33,7 @@ public:
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "Slots Tilvo", PA_STREAM_PLAYBACK, nullptr, "sounds",
-                                &spec, nullptr, &buffer, &error);
+                                &format, nullptr, &buffer, &error);
         if (stream_ == nullptr) {
             why = pa_strerror(error);
             return false;
@@ -47,8 +47,8 @@ public:
         rate_ = 0;
     }
     ~Stream() { close(); }
+    // The rate the stream is open at; 0 while it is closed.
     int rate() const { return rate_; }
-    bool isOpen() const { return stream_ != nullptr; }
     // Drops what the server holds and has not played yet.
     void drop() {
         int error = 0;
@@ -135,7 +135,7 @@ void PulseOutput::write() {
             playedUs_ = 0;
         }
         if (!sound) continue;
-        if (!stream.isOpen() || stream.rate() != sound->rate) {
+        if (stream.rate() != sound->rate) {
             std::string why;
             if (!stream.open(sound->rate, why)) {
                 if (!std::exchange(toldFailure, true))

@@ -91,8 +91,9 @@ std::unique_ptr<audio::AudioOutput> LazySoundDevice::loadModule(const QString& p
     return std::unique_ptr<audio::AudioOutput>(make());
 }
 
-LazySoundDevice::LazySoundDevice()
-    : LazySoundDevice([](std::string& why) { return loadModule(installedModule(), why); }) {}
+LazySoundDevice::Loader LazySoundDevice::installedLoader() {
+    return [](std::string& why) { return loadModule(installedModule(), why); };
+}
 
 LazySoundDevice::LazySoundDevice(Loader loader) : loader_(std::move(loader)) {
     thread_.setObjectName(QStringLiteral("audio"));
@@ -132,13 +133,16 @@ void LazySoundDevice::startThread() {
 }
 
 void LazySoundDevice::request(const Request& r) {
+    bool waiting = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         // Only the newest request counts: a sound cut before the audio thread came to it is
         // never started.
+        waiting = newest_.has_value();
         newest_ = r;
     }
-    if (started_)
+    // The thread's loading carries out what waits once it is done.
+    if (started_ && !waiting)
         QMetaObject::invokeMethod(worker_.get(), [this] { carryOut(); }, Qt::QueuedConnection);
 }
 

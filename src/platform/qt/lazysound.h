@@ -32,9 +32,7 @@ public:
     // Makes the output, on the audio thread; null, and why, when there is none.
     using Loader = std::function<std::unique_ptr<audio::AudioOutput>(std::string& why)>;
 
-    // The program's own module, as `installedModule` finds it.
-    LazySoundDevice();
-    explicit LazySoundDevice(Loader loader);
+    explicit LazySoundDevice(Loader loader = installedLoader());
     ~LazySoundDevice() override;
 
     // Holds the loading back until the event loop is idle: a window being made loads Qt's
@@ -62,6 +60,8 @@ public:
     // Where the program finds its audio module: in the installed library folder relative to
     // the program's real place, else beside the program (the build tree); empty when neither.
     static QString installedModule();
+    // Loads the program's own module, as `installedModule` finds it.
+    static Loader installedLoader();
     // Loads a module and makes its output, on the calling thread.  The module must be a
     // regular file owned by root or the player, in a folder likewise, neither writable by
     // anyone else, and must answer this program's interface version; otherwise nothing of it
@@ -92,6 +92,8 @@ private:
     std::atomic<State> state_{State::Loading};
 
     std::mutex mutex_;  // guards the newest request
+    // The newest request, until the audio thread takes it: while one waits, the thread is on
+    // its way to it, and a later one only takes its place.
     std::optional<Request> newest_;
 
     // Only on the audio thread.
