@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The real program with sound on, under its own X server and a private sound server, played
-# as a player in a hurry plays it: BET 1 at the fastest reels, and a second click 1 s later,
-# while the reels still turn, on DOUBLE UP or on the About menu.  The reels take no input until
-# they rest: no gamble and no side window may open while they turn, the game must stay up
-# (a sound asked for must never let the click in), and the money must balance at the end.
-# First, a player with sound off: the audio module is never loaded for them.
+# The game as it ships, with sound on, under its own X server and a private sound server,
+# played as a player in a hurry plays it: BET 1 at the fastest reels, and a second click 1 s
+# later, while the reels still turn, on DOUBLE UP or on the About menu.  The reels take no input
+# until they rest: no gamble and no side window may open while they turn, the game must stay up
+# (a sound asked for must never let the click in), the click is then taken as the player meant
+# it (About opens; DOUBLE UP opens the gamble when the spin won), and the money must balance at
+# the end.  First, a player with sound off: the audio module is never loaded for them.
 #
 #   bash tests/sound_play_test.sh PROGRAM [SPINS] [SETTLE_S]
 #
-# SETTLE_S (default 3) is how long after the second click the player waits for the spin to end.
+# PROGRAM is slots-tilvo-seeded, the game with a random source of a fixed seed, so every run
+# plays the same spins, none of which starts a free-spin feature.  SETTLE_S (default 3) is how
+# long after the second click the player waits for the spin to end.
 # Exits 77 (skipped) only where Xvfb, the sound server or the screen tools are missing.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
@@ -18,11 +21,19 @@ settle=${3:-3}
 private_need Xvfb xdotool import convert pulseaudio pactl
 work=$(mktemp -d)
 game_pid=
+store=
 private_at_exit 'rm -rf "$work"'
 private_at_exit '[[ -n $game_pid ]] && kill -9 "$game_pid" 2>/dev/null'
 
 fail() {
     echo "sound_play_test: $*" >&2
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
+        echo "the windows on the screen:" >&2
+        xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
+            echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+    fi
+    [[ -f $store ]] && { echo "the store:" >&2; sed 's/^/  /' "$store" >&2; }
     [[ -f $work/game.log ]] && cat "$work/game.log" >&2
     exit 1
 }
@@ -103,37 +114,59 @@ stored() {
 }
 about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
 
+# waitfor SECONDS COMMAND...: whether COMMAND succeeds within SECONDS, tried every 0.1 s.
+waitfor() {
+    local tries=$(($1 * 10))
+    shift
+    for ((; tries > 0; tries--)); do
+        "$@" && return 0
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+about_shown() { [[ -n $(about_window) ]]; }
+spin_saved() { (($(stored games) >= spin)); }
+
 sleep 1.5  # the start-up's sound, and the audio output loaded
 module_loaded || fail "the audio module was not loaded for a player with sound on"
 for ((spin = 1; spin <= spins; spin++)); do
+    total_before=$(stored total)
     bet1
     sleep 1.0
     if ((spin % 2)); then what="DOUBLE UP"; double_up; else what="About"; about_menu; fi
     sleep 0.4
     kill -0 "$game_pid" 2>/dev/null || fail "spin $spin: the game ended after a click on $what while the reels turned"
     gamble_shown && fail "spin $spin: the gamble opened while the reels turned"
-    [[ -z $(about_window) ]] || fail "spin $spin: About opened while the reels turned"
+    about_shown && fail "spin $spin: About opened while the reels turned"
     sleep "$settle"
     # A busy machine may take longer: the spin is over once it is saved.
-    for _ in $(seq 150); do
-        (($(stored games) >= spin)) && break
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    waitfor 15 spin_saved
     kill -0 "$game_pid" 2>/dev/null || fail "spin $spin: the game ended"
-    (($(stored games) >= spin)) || fail "spin $spin was not played"
-    # The click waited for the reels: put away what it opened, as the player would.
-    opened=nothing
-    for _ in 1 2 3; do
-        sleep 0.5
-        if about=$(about_window) && [[ -n $about ]]; then
-            opened=About
-            xdotool key --window "$about" Return
-        elif gamble_shown; then
+    spin_saved || fail "spin $spin was not played"
+    (($(stored howmanyspins) == 0)) ||
+        fail "spin $spin started a free-spin feature: the seeded spins have changed, choose another seed"
+    # The click waited for the reels and is taken now: put away what it opened, as the player
+    # would, with the mouse.
+    if [[ $what == About ]]; then
+        waitfor 10 about_shown || fail "spin $spin: the click on About was lost"
+        opened=About
+        xdotool mousemove --window "$(about_window)" 322 27 click 1
+        waitfor 10 eval '! about_shown' || fail "spin $spin: About did not close by its OK button"
+    else
+        # A spin that won must take the click; one that lost may too (DOUBLE UP stays lit after
+        # a win that the payout level drew again), so that one is only looked at for a while.
+        if (($(stored total) > total_before)); then
+            waitfor 10 gamble_shown || fail "spin $spin: the spin won, but the click on DOUBLE UP was lost"
+        fi
+        if waitfor 2 gamble_shown; then
             opened="the gamble"
             take_win
+            waitfor 10 eval '! gamble_shown' || fail "spin $spin: the gamble did not close by its take-win button"
+        else
+            opened=nothing
         fi
-    done
+    fi
     echo "spin $spin: a click on $what while the reels turned waited for them (then opened $opened)"
 done
 
