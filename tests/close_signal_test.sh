@@ -11,7 +11,8 @@
 set -uo pipefail
 
 game=${1:?usage: close_signal_test.sh PROGRAM}
-command -v xdotool >/dev/null || { echo "no xdotool here: skipped"; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
+private_need xdotool
 
 fail() {
     echo "FAIL: $*" >&2
@@ -28,7 +29,7 @@ cleanup() {
     fi
     rm -rf "$work"
 }
-trap cleanup EXIT
+private_at_exit cleanup
 
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
@@ -54,18 +55,9 @@ value() {
     awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { print $2 }' "$store"
 }
 current_mode() { xrandr | awk '$2 ~ /\*/ { print $1 }'; }
+mode_is() { [[ $(current_mode) == "$1" ]]; }
 
-# waitwindow SECONDS NAME: the game's first visible window of that name.
-waitwindow() {
-    local found=
-    for _ in $(seq $(($1 * 10))); do
-        found=$(xdotool search --all --onlyvisible --pid "$game_pid" --name "$2" 2>/dev/null | head -n1)
-        [[ -n $found ]] && break
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "$found"
-}
+feature_under_way() { (($(value freespinsplayed || echo 0) >= 1)) 2>/dev/null; }
 
 # click WINDOW X Y: a player's click at client pixel X, Y of the window.
 click() {
@@ -76,7 +68,7 @@ click() {
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-main=$(waitwindow 30 '^Current Player')
+main=$(private_window 30 "$game_pid" '^Current Player')
 [[ -n $main ]] || fail "the machine did not show"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menubar=$((HEIGHT - 9030 / 15))
@@ -84,19 +76,15 @@ menubar=$((HEIGHT - 9030 / 15))
 # Options, then "Large Size 800X600" (the Screen Size frame at 6400, 455; the button at 50, 800
 # in it; 1900 x 300 twips).
 xdotool windowfocus --sync "$main" key alt+o
-options=$(waitwindow 10 '^Tilvo Options$')
+options=$(private_window 10 "$game_pid" '^Tilvo Options$')
 [[ -n $options ]] || fail "the options window did not open"
 click "$options" $(((6400 + 50 + 950) / 15)) $(((455 + 800 + 150) / 15))
-for _ in $(seq 50); do [[ $(current_mode) == 800x600 ]] && break; sleep 0.1; done
+private_wait 5 "$game_pid" mode_is 800x600
 [[ $(current_mode) == 800x600 ]] || fail "Large Size 800X600 did not switch the display: $(current_mode)"
 
 # Bet 1 Coin (630, 7665; 1530 x 630 twips below the menu bar): three lighthouses.
 click "$main" $(((630 + 765) / 15)) $((menubar + (7665 + 315) / 15))
-for _ in $(seq 1200); do
-    (($(value freespinsplayed || echo 0) >= 1)) 2>/dev/null && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
+private_wait 120 "$game_pid" feature_under_way
 played=$(value freespinsplayed)
 awarded=$(value freespinsawarded)
 ((played >= 1 && awarded > played)) 2>/dev/null ||
@@ -105,18 +93,9 @@ echo "SIGTERM with $played of $awarded free spins played, the display at $(curre
 
 pid=$game_pid
 kill -TERM "$pid"
-status=
-for _ in $(seq 300); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        wait "$game_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-[[ -n $status ]] || fail "the program did not end within 30 s of SIGTERM"
+private_ended "$game_pid" 30 || fail "the program did not end within 30 s of SIGTERM"
 game_pid=
-((status == 0)) || fail "exit status $status after SIGTERM"
+((private_status == 0)) || fail "exit status $private_status after SIGTERM"
 [[ $(current_mode) == 1024x768 ]] || fail "the display was left at $(current_mode)"
 # The lock is gone, or (where the lock is one the kernel holds) nobody holds it.
 if [[ -e $lock ]]; then

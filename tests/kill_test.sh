@@ -145,14 +145,7 @@ client_height=$((9030 / 15))
 start_autoplay() {
     "$game" >>"$work/game.log" 2>&1 &
     game_pid=$!
-    local wid=
-    for _ in $(seq 600); do
-        wid=$(xdotool search --onlyvisible --name '^Current Player' 2>/dev/null | head -n 1)
-        [[ -n $wid ]] && break
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [[ -n $wid ]] || {
+    wid=$(private_window 30 "$game_pid" '^Current Player') || {
         cat "$work/game.log" >&2
         fail "run $run: the window did not show"
     }
@@ -161,6 +154,8 @@ start_autoplay() {
     local menubar=$((HEIGHT - client_height))
     xdotool mousemove --window "$wid" "$autoplay_x" $((menubar + autoplay_dy)) click 1
 }
+
+new_spin_saved() { read_store >/dev/null 2>&1 && ((value[games] > last[games])); }
 
 kill_game() {
     kill -9 "$game_pid"
@@ -204,11 +199,7 @@ done
 # The press must really start autoplay (on a busy machine the kills above may all come before
 # the first spin is saved): one more run is killed only once a new spin is in the store.
 start_autoplay
-for _ in $(seq 1200); do
-    read_store >/dev/null 2>&1 && ((value[games] > last[games])) && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
+private_wait 120 "$game_pid" new_spin_saved
 kill_game
 before=$progressed
 check_store "killed after its first saved spin"

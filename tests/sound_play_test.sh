@@ -62,14 +62,7 @@ EOF2
 start_game() {
     "$game" >"$work/game.log" 2>&1 &
     game_pid=$!
-    wid=
-    for _ in $(seq 400); do
-        wid=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Current Player' 2>/dev/null | head -n 1)
-        [[ -n $wid ]] && break
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [[ -n $wid ]] || fail "the window did not show"
+    wid=$(private_window 20 "$game_pid" '^Current Player') || fail "the window did not show"
 }
 module_loaded() { grep -q 'libtilvo-sound' "/proc/$game_pid/maps"; }
 
@@ -114,18 +107,11 @@ stored() {
 }
 about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
 
-# waitfor SECONDS COMMAND...: whether COMMAND succeeds within SECONDS, tried every 0.1 s.
-waitfor() {
-    local tries=$(($1 * 10))
-    shift
-    for ((; tries > 0; tries--)); do
-        "$@" && return 0
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 about_shown() { [[ -n $(about_window) ]]; }
+about_gone() { ! about_shown; }
+gamble_gone() { ! gamble_shown; }
+# waitfor SECONDS COMMAND...: whether COMMAND succeeds within SECONDS while the game runs.
+waitfor() { private_wait "$1" "$game_pid" "${@:2}"; }
 spin_saved() { (($(stored games) >= spin)); }
 
 sleep 1.5  # the start-up's sound, and the audio output loaded
@@ -152,7 +138,7 @@ for ((spin = 1; spin <= spins; spin++)); do
         waitfor 10 about_shown || fail "spin $spin: the click on About was lost"
         opened=About
         xdotool mousemove --window "$(about_window)" 322 27 click 1
-        waitfor 10 eval '! about_shown' || fail "spin $spin: About did not close by its OK button"
+        waitfor 10 about_gone || fail "spin $spin: About did not close by its OK button"
     else
         # A spin that won must take the click; one that lost may too (DOUBLE UP stays lit after
         # a win that the payout level drew again), so that one is only looked at for a while.
@@ -162,7 +148,7 @@ for ((spin = 1; spin <= spins; spin++)); do
         if waitfor 2 gamble_shown; then
             opened="the gamble"
             take_win
-            waitfor 10 eval '! gamble_shown' || fail "spin $spin: the gamble did not close by its take-win button"
+            waitfor 10 gamble_gone || fail "spin $spin: the gamble did not close by its take-win button"
         else
             opened=nothing
         fi
@@ -171,15 +157,9 @@ for ((spin = 1; spin <= spins; spin++)); do
 done
 
 exit_menu
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end by its Exit menu"
-wait "$game_pid"
-status=$?
+private_ended "$game_pid" 10 || fail "the game did not end by its Exit menu"
 game_pid=
-((status == 0)) || fail "the game ended with status $status"
+((private_status == 0)) || fail "the game ended with status $private_status"
 
 invested=$(stored amountinvested) wager=$(stored wager) total=$(stored total) bank=$(stored bank)
 expected=$((invested - wager + total))

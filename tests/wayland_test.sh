@@ -19,6 +19,7 @@ skip() {
 }
 [[ -x $game ]] || fail "no program at $game"
 command -v weston >/dev/null || skip "weston is not installed"
+source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
 
 work=$(mktemp -d)
 weston_pid=
@@ -34,8 +35,7 @@ cleanup() {
     fi
     rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+private_at_exit cleanup
 
 mkdir -p "$work/runtime" "$work/config/SlotsTilvo"
 chmod 700 "$work/runtime"
@@ -44,12 +44,7 @@ socket=tilvo-test-$$
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [[ -S $XDG_RUNTIME_DIR/$socket ]] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ ! -S $XDG_RUNTIME_DIR/$socket ]]; then
+if ! private_wait 10 "$weston_pid" test -S "$XDG_RUNTIME_DIR/$socket"; then
     cat "$work/weston.log" >&2
     skip "weston did not start"
 fi
@@ -76,11 +71,7 @@ made() {
         grep -q 'xdg_surface@[0-9]*\.ack_configure' "$work/game.log" &&
         grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/game.log"
 }
-for _ in $(seq 300); do
-    made && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
+private_wait 30 "$game_pid" made
 kill -0 "$game_pid" 2>/dev/null ||
     fail "the program ended at its start: $(grep -v '^\[' "$work/game.log" | tail -n 5)"
 made || fail "the machine's window was not made and drawn on the compositor"
@@ -91,13 +82,8 @@ sleep 2
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not stay up"
 
 kill -TERM "$game_pid"
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "SIGTERM did not end the program"
-wait "$game_pid"
-status=$?
+private_ended "$game_pid" 10 || fail "SIGTERM did not end the program"
+status=$private_status
 game_pid=
 
 # Whatever ended it, the store parses and holds the player's money.

@@ -78,6 +78,8 @@ namespace tilvo::frame {
 // --- Bets, ways, credit and keyboard -------------------------------------------------------
 // The bet button of a number of coins (1, 2, 5, 10, 20 give 1 to 5), 0 for none.
 int betButton(int coinbet);
+// The ways button of a line cost (1, 3, 7, 15, 25 give 1 to 5), 0 for none.
+int waysButton(int linecost);
 void play_Click(Game& game, int index);
 void payline_Click(Game& game, int index);
 void COINSIN_Click(Game& game);

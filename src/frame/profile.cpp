@@ -169,11 +169,10 @@ bool loadOwedFeature(Game& game, int slot) {
     const bool running = mode == kTrue;
     if (!running && awarded < 1) return false;
     // Only a state the game itself writes is played on: anything else could never end.
-    constexpr std::int64_t kLinecosts[] = {1, 3, 7, 15, 25};
     if (awarded < 0 || awarded > INT16_MAX || played < 0 || played > awarded) return false;
-    if (coinbet > 20 || betButton(static_cast<int>(coinbet)) == 0) return false;
-    if (std::find(std::begin(kLinecosts), std::end(kLinecosts), linecost) == std::end(kLinecosts))
-        return false;
+    // Both within what a button offers, so the narrowing below keeps them as they are.
+    if (coinbet < 1 || coinbet > 20 || betButton(static_cast<int>(coinbet)) == 0) return false;
+    if (linecost < 1 || linecost > 25 || waysButton(static_cast<int>(linecost)) == 0) return false;
     auto& f = game.f;
     // A race that had not finished is sailed again; one that had is in `freespinsawarded`.
     const bool raceOwed = running && ready != kTrue && prize == 0;

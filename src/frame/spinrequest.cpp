@@ -65,6 +65,13 @@ int betButton(int coinbet) {
     return 0;
 }
 
+int waysButton(int linecost) {
+    for (int i = 1; i <= 5; ++i) {
+        if (kLinemask[at(i)] == linecost) return i;
+    }
+    return 0;
+}
+
 void play_Click(Game& game, int index) {
     auto& g = game.g;
     auto& f = game.f;

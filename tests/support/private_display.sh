@@ -18,6 +18,18 @@
 #       starts PulseAudio whose only output is the null sink "tilvo_test" (the default sink;
 #       record it from "tilvo_test.monitor") and exports PULSE_SERVER, which is all its
 #       clients need; returns 1 with the reason on standard error where it cannot start.
+#   private_wait SECONDS PID COMMAND...
+#       true once COMMAND succeeds, tried every 0.1 s in this shell (so what it sets stays
+#       set); false after SECONDS, or as soon as PID (a process the test started; empty for
+#       none) has ended.
+#   private_ended PID SECONDS          # waits up to SECONDS for PID, a child of this shell,
+#                                      # to end: true with its exit status in private_status,
+#                                      # false while it still runs
+#   private_alive PID                  # whether PID runs (an ended child not yet waited for
+#                                      # does not)
+#   private_window SECONDS PID NAME    # prints the first visible window of PID whose name
+#                                      # matches NAME (xdotool's pattern), waiting up to
+#                                      # SECONDS; false when none came or PID ended first
 #
 # Xvfb's process id is in private_xvfb_pid, the sound server's in private_sound_pid.
 
@@ -45,6 +57,43 @@ trap 'exit 130' INT TERM
 
 private_at_exit() {
     private_exit_actions+=("$1")
+}
+
+private_alive() {
+    kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1") != Z* ]]
+}
+
+private_wait() {
+    local tries=$(($1 * 10)) pid=$2
+    shift 2
+    for ((; tries > 0; tries--)); do
+        "$@" && return 0
+        [[ -z $pid ]] || private_alive "$pid" || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+private_window() {
+    private_window_found=
+    private_wait "$1" "$2" private_window_of "$2" "$3" || return 1
+    echo "$private_window_found"
+}
+private_window_of() {
+    private_window_found=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1)
+    [[ -n $private_window_found ]]
+}
+
+private_ended() {
+    local tries=$(($2 * 10))
+    for ((; tries > 0; tries--)); do
+        private_alive "$1" || break
+        sleep 0.1
+    done
+    private_alive "$1" && return 1
+    private_status=0
+    wait "$1" || private_status=$?
+    return 0
 }
 
 private_need() {

@@ -88,20 +88,16 @@ PulseOutput::~PulseOutput() {
 
 bool PulseOutput::play(std::span<const std::uint8_t> image, bool loop) {
     const auto wave = parseWave(image);
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (wave) asked_ = Sound{FrameReader(*wave, loop), wave->rate};
-        else asked_.reset();
-        ++requests_;
-    }
-    wake_.notify_all();
+    ask(wave ? std::optional(Sound{FrameReader(*wave, loop), wave->rate}) : std::nullopt);
     return wave.has_value();
 }
 
-void PulseOutput::stop() {
+void PulseOutput::stop() { ask(std::nullopt); }
+
+void PulseOutput::ask(std::optional<Sound> sound) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        asked_.reset();
+        asked_ = std::move(sound);
         ++requests_;
     }
     wake_.notify_all();

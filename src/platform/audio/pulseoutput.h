@@ -31,6 +31,8 @@ private:
         FrameReader reader;
         int rate = 0;
     };
+    // Leaves the newest request (a sound, or none for a stop) for the writer and wakes it.
+    void ask(std::optional<Sound> sound);
     void write();
 
     std::mutex mutex_;

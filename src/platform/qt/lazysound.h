@@ -7,9 +7,9 @@
 // wait for it and never let the game's own events run.
 //
 // The output comes from the audio module (the sound server's libraries, kept out of the
-// program's start-up); it is loaded on the audio thread when the
-// first sound is wanted, so a player with sound off never loads it.  A sound asked for while it
-// loads plays once it is there, unless another sound or a stop came first.
+// program's start-up); it is loaded on the audio thread when the first sound is wanted, so a
+// player with sound off never loads it.  A sound asked for while it loads plays once it is
+// there, unless another sound or a stop came first.
 #pragma once
 
 #include <QObject>

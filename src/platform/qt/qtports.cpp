@@ -61,12 +61,11 @@ void QtSettingsStore::keepCopyBeforeWriting(const std::string& app) { fileFor(ap
 
 bool QtSettingsStore::mayWrite(File& file) {
     if (!file.damaged || file.copied) return true;
-    if (file.refused) return false;
+    if (file.refused()) return false;
     // A save writes back only what was read: keep the whole file before anything replaces it.
     QString why;
     const QString copy = keepCopy(file.path, &why);
     if (copy.isEmpty()) {
-        file.refused = true;
         file.refusal = "no copy of it could be kept: " + why;
         std::fprintf(stderr,
                      "slots-tilvo: could not keep a copy of %s, which could not be read back "
@@ -98,7 +97,7 @@ void QtSettingsStore::write(const std::string& app, const std::string& section,
 }
 
 QString QtSettingsStore::save(File& file) {
-    if (file.refused) return file.refusal;
+    if (file.refused()) return file.refusal;
     // Set over what is on disk now, as QSettings itself would merge them.
     QString failure;
     const QByteArray base = bytesOnDisk(file.path, &failure);
@@ -124,7 +123,7 @@ bool QtSettingsStore::flush() {
             continue;
         }
         // A file that is refused has said why already.
-        if (!file.refused)
+        if (!file.refused())
             std::fprintf(stderr, "slots-tilvo: could not save settings to %s (%s)\n",
                          qPrintable(file.path), qPrintable(failure));
         if (ok) failure_ = {file.path.toStdString(), failure.toStdString()};

@@ -47,9 +47,10 @@ private:
         // copy is kept before the first write.
         bool damaged = false;
         bool copied = false;
-        // No copy could be kept, so nothing is written over the file in this run; why.
-        bool refused = false;
+        // Why nothing is written over the file in this run (no copy could be kept); empty
+        // while it may be written.
         QString refusal;
+        bool refused() const { return !refusal.isEmpty(); }
         // Every value written in this run, set again over the file on disk at each save.
         std::map<QString, QString> written;
         bool unsaved = false;  // written to since the last save that worked
