@@ -1,6 +1,7 @@
-// The audio output: the WAVE images, the sink that plays them, the audio thread that owns it
-// and the module it is loaded from.
+// The audio output: the WAVE images, the stream that plays them, the game's sound port that
+// hands it every request, and the module it is loaded from.
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,31 +166,39 @@ private slots:
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("bits");
         QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("rate");  // the output's; 0 keeps the sound's 22050
         QTest::addColumn<QByteArray>("samples");
         QTest::addColumn<QVector<qint16>>("out");
         QTest::newRow("16-bit stereo as it is")
-            << 2 << 16 << false << QByteArray("\x01\x00\xff\xff\x00\x80\xff\x7f", 8)
+            << 2 << 16 << false << 0 << QByteArray("\x01\x00\xff\xff\x00\x80\xff\x7f", 8)
             << QVector<qint16>{1, -1, -32768, 32767};
         QTest::newRow("16-bit mono on both sides")
-            << 1 << 16 << false << QByteArray("\x10\x00\x00\xc0", 4)
+            << 1 << 16 << false << 0 << QByteArray("\x10\x00\x00\xc0", 4)
             << QVector<qint16>{16, 16, -16384, -16384};
         QTest::newRow("8-bit mono about its middle")
-            << 1 << 8 << false << QByteArray("\x80\x00\xff", 3)
+            << 1 << 8 << false << 0 << QByteArray("\x80\x00\xff", 3)
             << QVector<qint16>{0, 0, -32768, -32768, 32512, 32512};
         QTest::newRow("a loop starts over")
-            << 1 << 8 << true << QByteArray("\x81\x7f", 2)
+            << 1 << 8 << true << 0 << QByteArray("\x81\x7f", 2)
             << QVector<qint16>{256, 256, -256, -256, 256, 256, -256, -256, 256, 256};
+        QTest::newRow("at twice the rate every frame comes twice")
+            << 1 << 16 << false << 44100 << QByteArray("\x10\x00\x00\xc0", 4)
+            << QVector<qint16>{16, 16, 16, 16, -16384, -16384, -16384, -16384};
+        QTest::newRow("a loop at twice the rate starts over whole")
+            << 2 << 8 << true << 44100 << QByteArray("\x81\x7f\x7f\x81", 4)
+            << QVector<qint16>{256, -256, 256, -256, -256, 256, -256, 256, 256, -256};
     }
     void theReaderHandsOutEverySoundAsSixteenBitStereo() {
         QFETCH(int, channels);
         QFETCH(int, bits);
         QFETCH(bool, loop);
+        QFETCH(int, rate);
         QFETCH(QByteArray, samples);
         QFETCH(QVector<qint16>, out);
         const auto image = waveImage(channels, bits, {samples.begin(), samples.end()});
         const auto wave = audio::parseWave(image);
         QVERIFY(wave.has_value());
-        audio::FrameReader reader(*wave, loop);
+        audio::FrameReader reader(*wave, loop, rate);
         std::vector<std::int16_t> read(static_cast<std::size_t>(out.size()) + 4, 0);
         const std::size_t frames = reader.read(read);
         QCOMPARE(frames, loop ? read.size() / 2 : static_cast<std::size_t>(out.size()) / 2);
@@ -271,27 +280,31 @@ private slots:
         QCOMPARE(record.seen(), expected);
     }
 
-    // The game's thread never waits for the audio output and never lets its own events run
+    // The game's thread never waits for the audio side and never lets its own events run
     // while it asks for a sound: the reels go on turning on time, and a click that comes
-    // meanwhile waits for the game as it does with sound off.
+    // meanwhile waits for the game as it does with sound off.  Here the module takes its time
+    // to load while the game asks for a hundred sounds and stops.
     void playAndStopNeitherWaitNorLetTheGamesEventsRun() {
         Record record;
-        Gate stuck;
-        record.holdFirstPlay = &stuck;
-        qt::LazySoundDevice device(fakeLoader(record));
+        Gate loaded;
+        qt::LazySoundDevice device(fakeLoader(record, &loaded));
         bool eventRan = false;
         QTimer::singleShot(0, this, [&] { eventRan = true; });
-        // The audio thread stays stuck in its first play until the test lets it go; should a
-        // call wait for it, the opener below frees it after a while and the test fails.
+        // Should a request wait for the loading, the opener frees it after a while and the
+        // test fails.
         std::atomic<bool> freedByTimeout{false};
         std::thread opener([&] {
             std::this_thread::sleep_for(std::chrono::seconds(5));
             freedByTimeout = true;
-            stuck.open();
+            loaded.open();
         });
         device.play(music, false);
-        while (!record.held && !freedByTimeout)
+        // The module is on its way (the loader has begun) before the game asks on.
+        for (bool begun = false; !begun && !freedByTimeout;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const std::lock_guard<std::mutex> lock(record.mutex);
+            begun = record.loads == 1;
+        }
         for (int i = 0; i < 50; ++i) {
             device.play(click, false);
             device.stop();
@@ -299,30 +312,32 @@ private slots:
         device.play(music, true);
         const bool waited = freedByTimeout;
         QVERIFY(!eventRan);
-        stuck.open();
+        loaded.open();
         opener.join();
-        QVERIFY2(!waited, "a sound request waited for the audio thread");
+        QVERIFY2(!waited, "a sound request waited for the audio module");
         device.settle();
-        // Only the newest request counts once the thread is free.
-        QCOMPARE(record.seen(), (Calls{"made", "play music", "loop music"}));
+        // Only the newest request counts once the output is there.
+        QCOMPARE(record.seen(), (Calls{"made", "loop music"}));
         QTRY_VERIFY(eventRan);
     }
 
-    // The output is made, used and ended on the audio thread, never on the game's.
-    void theOutputLivesOnTheAudioThread() {
+    // The output is made off the game's thread; from then on each request goes straight to it,
+    // in the order asked, and it ends with the port.
+    void theOutputIsMadeOffTheGamesThreadAndTakesEachRequestInTurn() {
         Record record;
+        QThread* madeOn = nullptr;
         {
-            qt::LazySoundDevice device(fakeLoader(record));
+            qt::LazySoundDevice device([&](std::string& why) {
+                madeOn = QThread::currentThread();
+                return fakeLoader(record)(why);
+            });
             device.play(music, false);
             device.settle();
             device.stop();
-            device.settle();
             device.play(click, true);
-            device.settle();
         }
         QCOMPARE(record.seen(), (Calls{"made", "play music", "stop", "loop click", "ended"}));
-        QCOMPARE(record.threads.size(), std::size_t(1));
-        QVERIFY(*record.threads.begin() != QThread::currentThread());
+        QVERIFY(madeOn != nullptr && madeOn != QThread::currentThread());
     }
 
     // A player with sound off never loads the audio output: the game only ever stops sounds
@@ -437,6 +452,66 @@ private slots:
         QVERIFY(device.playing().data() == fanfare.data());
         device.stop();
         QTRY_COMPARE(device.playedUs(), std::int64_t(0));
+    }
+
+    // A sound server that stops answering (a hung server) holds nothing of the game's up: the
+    // requests return at once, a sound it takes up late is dropped rather than played after
+    // its moment, and the output ends without it.
+    void aServerThatStopsAnsweringHoldsNothingUp() {
+        const pid_t server = static_cast<pid_t>(qEnvironmentVariableIntValue("TILVO_SOUND_SERVER_PID"));
+        if (server <= 0) QSKIP("needs the private sound server");
+        qt::QtResources resources;
+        const Bytes music = resources.wave("RESOURCE_ID_117");
+        const Bytes click = resources.wave("RESOURCE_ID_124");
+        auto output = std::make_unique<audio::PulseOutput>();
+        QVERIFY(output->play(music, true));
+        QTRY_VERIFY_WITH_TIMEOUT(output->playedUs() > 0, 10000);
+
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        // Should anything wait for the server, the watchdog wakes it after a while, and the
+        // test fails.
+        std::atomic<bool> wokenByWatchdog{false};
+        std::mutex watch;
+        std::condition_variable done;
+        bool finished = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(watch);
+            if (!done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; })) {
+                wokenByWatchdog = true;
+                ::kill(server, SIGCONT);
+            }
+        });
+        for (int i = 0; i < 50; ++i) {
+            output->play(click, false);
+            output->stop();
+        }
+        output->play(music, true);
+        // Long past its moment by the time the server answers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const bool requestsWaited = wokenByWatchdog;
+        ::kill(server, SIGCONT);
+        QVERIFY2(!requestsWaited, "a request waited for the sound server");
+        // Had the music started when the server woke, the server would have played seconds of
+        // it by now.
+        QTest::qWait(2500);
+        QCOMPARE(output->playedUs(), std::int64_t(0));
+
+        // A sound asked for now plays, on the same output.
+        QVERIFY(output->play(music, true));
+        QTRY_VERIFY_WITH_TIMEOUT(output->playedUs() > 0, 10000);
+
+        // The end does not wait for a server that is stopped again.
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        output.reset();
+        const bool endWaited = wokenByWatchdog;
+        {
+            const std::lock_guard<std::mutex> lock(watch);
+            finished = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        ::kill(server, SIGCONT);
+        QVERIFY2(!endWaited, "the output's end waited for the sound server");
     }
 };
 

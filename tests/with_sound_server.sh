@@ -11,4 +11,5 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     private_at_exit 'rm -rf "$home"'
     private_home "$home"
 fi
+export TILVO_SOUND_SERVER_PID=$private_sound_pid
 "$@"

@@ -1,172 +1,418 @@
 #include "platform/audio/pulseoutput.h"
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
+#include <algorithm>
+
+#include "platform/audio/wave.h"
 
 namespace tilvo::audio {
 
 namespace {
 
-// What the stream keeps in hand, and the slice the writer hands it at a time.
-constexpr int kBufferedMs = 60;
-constexpr int kSliceMs = 20;
+using Clock = std::chrono::steady_clock;
 
-class Stream {
-public:
-    // Connects to the server for 16-bit stereo at `rate`; empty, and why, when it cannot.
-    bool open(int rate, std::string& why) {
-        close();
-        pa_sample_spec format{};
-        format.format = PA_SAMPLE_S16LE;
-        format.rate = static_cast<std::uint32_t>(rate);
-        format.channels = 2;
-        pa_buffer_attr buffer{};
-        buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(rate * 4 * kBufferedMs / 1000);
-        buffer.prebuf = static_cast<std::uint32_t>(-1);
-        buffer.minreq = static_cast<std::uint32_t>(-1);
-        buffer.fragsize = static_cast<std::uint32_t>(-1);
-        int error = 0;
-        stream_ = pa_simple_new(nullptr, "Slots Tilvo", PA_STREAM_PLAYBACK, nullptr, "sounds",
-                                &format, nullptr, &buffer, &error);
-        if (stream_ == nullptr) {
-            why = pa_strerror(error);
-            return false;
-        }
-        rate_ = rate;
-        return true;
-    }
-    void close() {
-        if (stream_ != nullptr) pa_simple_free(stream_);
-        stream_ = nullptr;
-        rate_ = 0;
-    }
-    ~Stream() { close(); }
-    // The rate the stream is open at; 0 while it is closed.
-    int rate() const { return rate_; }
-    // Drops what the server holds and has not played yet.
-    void drop() {
-        int error = 0;
-        if (stream_ != nullptr) pa_simple_flush(stream_, &error);
-    }
-    bool write(const std::vector<std::int16_t>& samples, std::size_t frames, std::string& why) {
-        int error = 0;
-        if (pa_simple_write(stream_, samples.data(), frames * 4, &error) < 0) {
-            why = pa_strerror(error);
-            return false;
-        }
-        return true;
-    }
-    std::int64_t latencyUs() {
-        int error = 0;
-        const pa_usec_t latency = stream_ != nullptr ? pa_simple_get_latency(stream_, &error) : 0;
-        return static_cast<std::int64_t>(latency);
-    }
-
-private:
-    pa_simple* stream_ = nullptr;
-    int rate_ = 0;
-};
+constexpr std::size_t kFrameBytes = 4;  // 16-bit stereo
+// What the stream is handed at a time: seconds, so a busy machine never starves it.
+constexpr std::size_t kPieceFrames = 2 * PulseOutput::kRate;
+// A sound the server has not taken up this long after it was asked for is dropped: played
+// later, it would belong to another moment of the game.
+constexpr auto kStartLimit = std::chrono::milliseconds(200);
+// How long the end waits for the library's thread to let the server go.
+constexpr auto kEndLimit = std::chrono::seconds(1);
+constexpr auto kAnswerLimit = std::chrono::seconds(2);
 
 }  // namespace
 
-PulseOutput::PulseOutput() : writer_([this] { write(); }) {}
+struct PulseOutput::Link {
+    struct Request {
+        std::optional<WaveImage> wave;  // none for a stop
+        bool loop = false;
+        Clock::time_point asked;
+    };
+
+    // Shared with the threads that ask, under `mutex`.
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<Request> asked;  // the newest request, until the library's thread takes it
+    bool timingAsked = false;
+    std::uint64_t timings = 0;  // answers to timing questions so far
+    bool quit = false;
+    bool ended = false;  // the library's thread has let the server go
+    std::int64_t playedUs = 0;
+    int wakeFd = -1;
+
+    // Only on the library's thread (its callbacks run with its lock held).
+    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    pa_io_event* wake = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    std::optional<Request> waiting;  // a sound asked for while the stream was on its way
+    std::uint64_t serial = 0;        // of the sound in the stream; a new sound or a stop counts on
+    FrameReader reader;
+    Clock::time_point askedAt;
+    std::int64_t lengthUs = 0;  // of one pass of the sound
+    bool sounding = false;  // the sound in the stream is one to hear
+    bool written = false;   // all of a plain sound is in the stream
+    bool started = false;   // the server took it up in time, and the stream is uncorked
+    std::optional<std::int64_t> startIndex;  // the stream's byte where the sound begins
+    std::deque<std::uint64_t> starts;  // serials of the flushes the server has yet to answer
+    std::deque<std::uint64_t> drains;  // serials of the drains likewise
+    bool told = false;                 // a failure was told on standard error
+
+    void tell(const char* what, int error) {
+        if (std::exchange(told, true)) return;
+        std::fprintf(stderr, "slots-tilvo: %s: %s\n", what, pa_strerror(error));
+    }
+
+    // --- the requests -------------------------------------------------------------------
+    static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(fd, &count, sizeof count);
+        static_cast<Link*>(self)->takeRequests();
+    }
+
+    void takeRequests() {
+        std::optional<Request> request;
+        bool timing = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (quit) {
+                end();
+                ended = true;
+                answered.notify_all();
+                return;
+            }
+            request.swap(asked);
+            timing = std::exchange(timingAsked, false);
+        }
+        if (request) carryOut(*request);
+        if (timing) askTiming();
+    }
+
+    void carryOut(const Request& request) {
+        ++serial;
+        sounding = written = started = false;
+        startIndex.reset();
+        waiting.reset();
+        setPlayed(0);
+        if (streamReady()) {
+            // Whatever the stream holds of the sound before is dropped before the server plays
+            // another sample of it.
+            release(pa_stream_cork(stream, 1, nullptr, nullptr));
+            release(pa_stream_flush(stream, nullptr, nullptr));
+            if (request.wave) begin(request);
+            return;
+        }
+        if (!request.wave) return;
+        waiting = request;
+        connect();
+    }
+
+    // Hands the server the start of a sound, corked; it is uncorked once the server answers.
+    void begin(const Request& request) {
+        if (Clock::now() - request.asked > kStartLimit) return;
+        reader = FrameReader(*request.wave, request.loop, kRate);
+        askedAt = request.asked;
+        lengthUs = static_cast<std::int64_t>(reader.length()) * 1'000'000 / kRate;
+        sounding = true;
+        fill(kPieceFrames * kFrameBytes);
+        starts.push_back(serial);
+        release(pa_stream_update_timing_info(stream, &Link::onStartAnswered, this));
+    }
+
+    static void onStartAnswered(pa_stream* s, int success, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        if (link.starts.empty()) return;
+        const std::uint64_t serial = link.starts.front();
+        link.starts.pop_front();
+        if (serial != link.serial || !link.sounding) return;
+        if (!success || Clock::now() - link.askedAt > kStartLimit) {
+            // The server answered too late: the sound would come after its moment.
+            link.sounding = false;
+            release(pa_stream_flush(s, nullptr, nullptr));
+            return;
+        }
+        // Corked and just flushed, the stream has played nothing of it: the sound begins at the
+        // stream's read position.
+        if (const pa_timing_info* t = pa_stream_get_timing_info(s); t != nullptr)
+            link.startIndex = t->read_index;
+        link.started = true;
+        release(pa_stream_cork(s, 0, nullptr, nullptr));
+        if (link.written) link.drain();
+    }
+
+    // Writes up to `bytes` of the sound (at least a piece) into the stream.
+    void fill(std::size_t bytes) {
+        std::size_t left = std::max(bytes, kPieceFrames * kFrameBytes);
+        while (sounding && !written && left >= kFrameBytes) {
+            void* data = nullptr;
+            std::size_t size = left;
+            if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr) return;
+            size -= size % kFrameBytes;
+            if (size == 0) {
+                pa_stream_cancel_write(stream);
+                return;
+            }
+            const std::size_t frames =
+                reader.read({static_cast<std::int16_t*>(data), size / sizeof(std::int16_t)});
+            if (frames == 0) {
+                pa_stream_cancel_write(stream);
+                written = true;
+                if (started) drain();
+                return;
+            }
+            if (pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0,
+                                PA_SEEK_RELATIVE) < 0)
+                return;
+            left -= std::min(left, frames * kFrameBytes);
+        }
+    }
+
+    static void onWritable(pa_stream*, std::size_t bytes, void* self) {
+        static_cast<Link*>(self)->fill(bytes);
+    }
+
+    // Once a plain sound has played out, the stream is corked: silence costs nothing.
+    void drain() {
+        drains.push_back(serial);
+        release(pa_stream_drain(stream, &Link::onDrained, this));
+    }
+    static void onDrained(pa_stream* s, int success, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        if (link.drains.empty()) return;
+        const std::uint64_t serial = link.drains.front();
+        link.drains.pop_front();
+        if (!success || serial != link.serial) return;
+        link.sounding = link.started = false;
+        release(pa_stream_cork(s, 1, nullptr, nullptr));
+        link.setPlayed(link.lengthUs);
+    }
+
+    // --- how far the sound has played (for tests) --------------------------------------
+    void askTiming() {
+        if (!streamReady() || !started || !startIndex) {
+            setPlayed(sounding ? 0 : playedUsNow());
+            return;
+        }
+        release(pa_stream_update_timing_info(stream, &Link::onTiming, this));
+    }
+    static void onTiming(pa_stream* s, int success, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        const pa_timing_info* t = success ? pa_stream_get_timing_info(s) : nullptr;
+        if (t == nullptr || !link.started || !link.startIndex) {
+            link.setPlayed(link.playedUsNow());
+            return;
+        }
+        const std::int64_t bytes = t->read_index - *link.startIndex;
+        const std::int64_t us = bytes / static_cast<std::int64_t>(kFrameBytes) * 1'000'000 /
+                                    kRate -
+                                static_cast<std::int64_t>(t->sink_usec);
+        link.setPlayed(us > 0 ? us : 0);
+    }
+    std::int64_t playedUsNow() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return playedUs;
+    }
+    void setPlayed(std::int64_t us) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            playedUs = us;
+            ++timings;
+        }
+        answered.notify_all();
+    }
+
+    // --- the connection -----------------------------------------------------------------
+    bool streamReady() const {
+        return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY;
+    }
+
+    // Connects to the server, or makes the stream, whichever is missing; a server that went
+    // away is looked for again.
+    void connect() {
+        if (context != nullptr) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (state == PA_CONTEXT_READY) {
+                if (stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+                    dropStream();
+                if (stream == nullptr) makeStream();
+                return;
+            }
+            if (PA_CONTEXT_IS_GOOD(state)) return;  // on its way
+            drop();
+        }
+        context = pa_context_new(api, "Slots Tilvo");
+        if (context == nullptr) return;
+        pa_context_set_state_callback(context, &Link::onContextState, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+            tell("no sound", pa_context_errno(context));
+            drop();
+        }
+    }
+
+    static void onContextState(pa_context* c, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        const pa_context_state_t state = pa_context_get_state(c);
+        if (state == PA_CONTEXT_READY) {
+            link.makeStream();
+        } else if (!PA_CONTEXT_IS_GOOD(state)) {
+            link.tell("no sound", pa_context_errno(c));
+            link.waiting.reset();
+            link.sounding = false;
+            // Freed on the next sound, outside the library's own call.
+        }
+    }
+
+    void makeStream() {
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(kRate), 2};
+        stream = pa_stream_new(context, "sounds", &format, nullptr);
+        if (stream == nullptr) {
+            tell("no sound", pa_context_errno(context));
+            return;
+        }
+        pa_stream_set_state_callback(stream, &Link::onStreamState, this);
+        pa_stream_set_write_callback(stream, &Link::onWritable, this);
+        // The server keeps what it is given (seconds of it) and starts a sound as soon as it has
+        // a frame of it; the latency is the server's own choice, as for any player.
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = static_cast<std::uint32_t>(-1);
+        buffer.prebuf = kFrameBytes;
+        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.fragsize = static_cast<std::uint32_t>(-1);
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_START_CORKED, nullptr,
+                                       nullptr) < 0) {
+            tell("no sound", pa_context_errno(context));
+            dropStream();
+        }
+    }
+
+    static void onStreamState(pa_stream* s, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_READY) {
+            link.told = false;
+            if (std::optional<Request> request = std::exchange(link.waiting, std::nullopt))
+                link.begin(*request);
+        } else if (!PA_STREAM_IS_GOOD(state)) {
+            link.tell("sound lost", pa_context_errno(link.context));
+            link.waiting.reset();
+            link.sounding = false;
+        }
+    }
+
+    void dropStream() {
+        if (stream == nullptr) return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+        starts.clear();
+        drains.clear();
+        sounding = started = false;
+    }
+
+    void drop() {
+        dropStream();
+        if (context == nullptr) return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    void end() {
+        drop();
+        if (wake != nullptr) api->io_free(wake);
+        wake = nullptr;
+    }
+
+    static void release(pa_operation* operation) {
+        if (operation != nullptr) pa_operation_unref(operation);
+    }
+
+    // --- from the threads that ask --------------------------------------------------------
+    void poke() const {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+    }
+};
+
+PulseOutput::PulseOutput() : link_(new Link) {
+    Link& link = *link_;
+    link.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    link.loop = pa_threaded_mainloop_new();
+    if (link.loop == nullptr || link.wakeFd < 0) return;
+    link.api = pa_threaded_mainloop_get_api(link.loop);
+    link.wake = link.api->io_new(link.api, link.wakeFd, PA_IO_EVENT_INPUT, &Link::onWake, link_);
+    pa_threaded_mainloop_set_name(link.loop, "tilvo-sound");
+    if (pa_threaded_mainloop_start(link.loop) < 0) {
+        link.api->io_free(link.wake);
+        pa_threaded_mainloop_free(link.loop);
+        link.loop = nullptr;
+    }
+}
 
 PulseOutput::~PulseOutput() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
+    Link& link = *link_;
+    if (link.loop != nullptr) {
+        std::unique_lock<std::mutex> lock(link.mutex);
+        link.quit = true;
+        link.poke();
+        if (!link.answered.wait_for(lock, kEndLimit, [&] { return link.ended; })) {
+            // The library's thread is held up: leave it and all it holds.  The module stays
+            // loaded, so its code stays where the thread runs it.
+            std::fprintf(stderr, "slots-tilvo: the sound server did not let go; left behind\n");
+            return;
+        }
+        lock.unlock();
+        pa_threaded_mainloop_stop(link.loop);
+        pa_threaded_mainloop_free(link.loop);
     }
-    wake_.notify_all();
-    writer_.join();
+    if (link.wakeFd >= 0) ::close(link.wakeFd);
+    delete link_;
 }
 
 bool PulseOutput::play(std::span<const std::uint8_t> image, bool loop) {
-    const auto wave = parseWave(image);
-    ask(wave ? std::optional(Sound{FrameReader(*wave, loop), wave->rate}) : std::nullopt);
-    return wave.has_value();
-}
-
-void PulseOutput::stop() { ask(std::nullopt); }
-
-void PulseOutput::ask(std::optional<Sound> sound) {
+    const std::optional<WaveImage> wave = parseWave(image);
+    if (!wave) return false;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        asked_ = std::move(sound);
-        ++requests_;
+        const std::lock_guard<std::mutex> lock(link_->mutex);
+        link_->asked = Link::Request{wave, loop, Clock::now()};
     }
-    wake_.notify_all();
+    link_->poke();
+    return true;
 }
 
-void PulseOutput::write() {
-    Stream stream;
-    std::optional<Sound> sound;
-    std::uint64_t seen = 0;
-    std::int64_t writtenFrames = 0;
-    bool paddedEnd = false;
-    bool toldFailure = false;
-    std::vector<std::int16_t> slice;
-    for (;;) {
-        bool fresh = false;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Nothing to write: sleep until a request comes, at no cost to the machine.
-            if (!sound) wake_.wait(lock, [&] { return quit_ || requests_ != seen; });
-            if (quit_) break;
-            if (requests_ != seen) {
-                seen = requests_;
-                sound = std::exchange(asked_, std::nullopt);
-                fresh = true;
-            }
-        }
-        if (fresh) {
-            stream.drop();  // the sound before is cut here, not after what the server holds
-            writtenFrames = 0;
-            paddedEnd = false;
-            playedUs_ = 0;
-        }
-        if (!sound) continue;
-        if (stream.rate() != sound->rate) {
-            std::string why;
-            if (!stream.open(sound->rate, why)) {
-                if (!std::exchange(toldFailure, true))
-                    std::fprintf(stderr, "slots-tilvo: no sound: %s\n", why.c_str());
-                sound.reset();
-                continue;
-            }
-        }
-        const std::size_t sliceFrames = static_cast<std::size_t>(sound->rate * kSliceMs / 1000);
-        slice.assign(sliceFrames * 2, 0);
-        std::size_t frames = sound->reader.read(slice);
-        if (frames == 0) {
-            // A plain sound is over.  A little silence after it lets the server start a sound
-            // shorter than what it keeps in hand, and play out the end of a longer one.
-            if (std::exchange(paddedEnd, true)) {
-                sound.reset();
-                continue;
-            }
-            frames = static_cast<std::size_t>(sound->rate * kBufferedMs / 1000);
-            slice.assign(frames * 2, 0);
-        }
-        std::string why;
-        if (!stream.write(slice, frames, why)) {
-            if (!std::exchange(toldFailure, true))
-                std::fprintf(stderr, "slots-tilvo: sound lost: %s\n", why.c_str());
-            stream.close();
-            sound.reset();
-            continue;
-        }
-        if (!paddedEnd) writtenFrames += static_cast<std::int64_t>(frames);
-        const std::int64_t played =
-            writtenFrames * 1'000'000 / sound->rate - stream.latencyUs();
-        playedUs_ = played > 0 ? played : 0;
+void PulseOutput::stop() {
+    {
+        const std::lock_guard<std::mutex> lock(link_->mutex);
+        link_->asked = Link::Request{std::nullopt, false, Clock::now()};
     }
-    stream.drop();
+    link_->poke();
+}
+
+std::int64_t PulseOutput::playedUs() const {
+    std::unique_lock<std::mutex> lock(link_->mutex);
+    if (link_->loop == nullptr) return 0;
+    const std::uint64_t before = link_->timings;
+    link_->timingAsked = true;
+    link_->poke();
+    link_->answered.wait_for(lock, kAnswerLimit, [&] { return link_->timings != before; });
+    return link_->playedUs;
 }
 
 }  // namespace tilvo::audio

@@ -49,8 +49,16 @@ std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image) {
     return std::nullopt;
 }
 
+std::size_t FrameReader::length() const {
+    if (wave_.rate <= 0) return 0;
+    const auto frames = static_cast<std::uint64_t>(wave_.frames());
+    const auto out = static_cast<std::uint64_t>(rate_);
+    const auto in = static_cast<std::uint64_t>(wave_.rate);
+    return static_cast<std::size_t>((frames * out + in - 1) / in);
+}
+
 std::size_t FrameReader::read(std::span<std::int16_t> out) {
-    const std::size_t frames = wave_.frames();
+    const std::size_t frames = length();
     const std::size_t frameBytes = wave_.frameBytes();
     std::size_t done = 0;
     while (done + 2 <= out.size() && frames > 0) {
@@ -58,7 +66,10 @@ std::size_t FrameReader::read(std::span<std::int16_t> out) {
             if (!loop_) break;
             position_ = 0;
         }
-        const std::uint8_t* in = wave_.samples.data() + position_++ * frameBytes;
+        const std::size_t source = static_cast<std::size_t>(
+            static_cast<std::uint64_t>(position_++) * static_cast<std::uint64_t>(wave_.rate) /
+            static_cast<std::uint64_t>(rate_));
+        const std::uint8_t* in = wave_.samples.data() + source * frameBytes;
         auto sample = [&](int channel) -> std::int16_t {
             if (wave_.bits == 8) return static_cast<std::int16_t>((in[channel] - 128) * 256);
             return static_cast<std::int16_t>(le16(in + 2 * channel));

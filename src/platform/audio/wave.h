@@ -23,20 +23,27 @@ struct WaveImage {
 // channels, or holds no sample.
 std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image);
 
-// Hands out the frames of one sound as 16-bit stereo (left, right), so the mono jingles and the
-// stereo chimes go through one stream; from the start again at its end when it loops.
+// Hands out the frames of one sound as 16-bit stereo (left, right) at the output's rate, so the
+// mono jingles and the stereo chimes go through one stream in one format; from the start again
+// at its end when it loops.  Each output frame holds the sound's frame that sounds at its moment,
+// so a 22.05 kHz sound reaches a 44.1 kHz output with every frame exactly twice.
 class FrameReader {
 public:
     FrameReader() = default;
-    FrameReader(const WaveImage& wave, bool loop) : wave_(wave), loop_(loop) {}
+    // `rate` is the output's; 0 keeps the sound's own.
+    FrameReader(const WaveImage& wave, bool loop, int rate = 0)
+        : wave_(wave), loop_(loop), rate_(rate > 0 ? rate : wave.rate) {}
     // Fills `out` (two samples a frame) with as many frames as fit; 0 once a plain sound is over.
     std::size_t read(std::span<std::int16_t> out);
     bool loops() const { return loop_; }
+    // How many frames one pass of the sound takes at the output's rate.
+    std::size_t length() const;
 
 private:
     WaveImage wave_;
     bool loop_ = false;
-    std::size_t position_ = 0;  // in frames
+    int rate_ = 0;
+    std::size_t position_ = 0;  // in output frames from the start of this pass
 };
 
 }  // namespace tilvo::audio

@@ -95,23 +95,13 @@ LazySoundDevice::Loader LazySoundDevice::installedLoader() {
     return [](std::string& why) { return loadModule(installedModule(), why); };
 }
 
-LazySoundDevice::LazySoundDevice(Loader loader) : loader_(std::move(loader)) {
-    thread_.setObjectName(QStringLiteral("audio"));
-}
+LazySoundDevice::LazySoundDevice(Loader loader) : loader_(std::move(loader)) {}
 
 LazySoundDevice::~LazySoundDevice() {
-    if (!started_) return;
-    // The output is made, used and ended on its own thread.
-    onAudioThread([this] {
-        output_.reset();
-        QThread::currentThread()->quit();
-    });
-    thread_.wait();
-}
-
-template <class F>
-void LazySoundDevice::onAudioThread(F&& f) const {
-    QMetaObject::invokeMethod(worker_.get(), std::forward<F>(f), Qt::BlockingQueuedConnection);
+    if (loading_.joinable()) loading_.join();
+    // The output ends its own thread, and leaves a server behind that does not let go.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    output_.reset();
 }
 
 void LazySoundDevice::holdUntilIdle() {
@@ -119,90 +109,81 @@ void LazySoundDevice::holdUntilIdle() {
     held_ = true;
     QTimer::singleShot(0, this, [this] {
         held_ = false;
-        if (wanted_) startThread();
+        if (wanted_) startLoading();
     });
 }
 
-void LazySoundDevice::startThread() {
+void LazySoundDevice::startLoading() {
     if (started_) return;
     started_ = true;
-    worker_ = std::make_unique<QObject>();
-    worker_->moveToThread(&thread_);
-    thread_.start();
-    QMetaObject::invokeMethod(worker_.get(), [this] { load(); }, Qt::QueuedConnection);
+    loading_ = std::thread([this] { load(); });
 }
 
 void LazySoundDevice::request(const Request& r) {
-    bool waiting = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        // Only the newest request counts: a sound cut before the audio thread came to it is
-        // never started.
-        waiting = newest_.has_value();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (output_) {
+        send(r);
+    } else if (state_ == State::Loading) {
+        // Only the newest request counts: a sound cut before the output came is never started.
         newest_ = r;
     }
-    // The thread's loading carries out what waits once it is done.
-    if (started_ && !waiting)
-        QMetaObject::invokeMethod(worker_.get(), [this] { carryOut(); }, Qt::QueuedConnection);
+}
+
+void LazySoundDevice::send(const Request& r) {
+    if (r.play && output_->play(r.image, r.loop)) {
+        sounding_ = r;
+    } else {
+        if (!r.play) output_->stop();
+        sounding_ = Request{};
+    }
 }
 
 void LazySoundDevice::play(std::span<const std::uint8_t> image, bool loop) {
     wanted_ = true;
     request(Request{true, image, loop});
-    if (!held_) startThread();
+    if (!held_) startLoading();
 }
 
 void LazySoundDevice::stop() { request(Request{}); }
 
 void LazySoundDevice::load() {
     std::string why;
-    output_ = loader_(why);
-    if (!output_) {
-        std::fprintf(stderr, "slots-tilvo: no sound: %s\n", why.c_str());
-        state_ = State::Silent;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        newest_.reset();
-        return;
-    }
-    state_ = State::Ready;
-    carryOut();
-}
-
-void LazySoundDevice::carryOut() {
-    std::optional<Request> r;
+    std::unique_ptr<audio::AudioOutput> output = loader_(why);
+    if (!output) std::fprintf(stderr, "slots-tilvo: no sound: %s\n", why.c_str());
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        r.swap(newest_);
+        output_ = std::move(output);
+        if (output_ && newest_) send(*newest_);
+        newest_.reset();
+        state_ = output_ ? State::Ready : State::Silent;
     }
-    if (!r || !output_) return;
-    if (r->play && output_->play(r->image, r->loop)) {
-        sounding_ = *r;
-    } else {
-        if (!r->play) output_->stop();
-        sounding_ = Request{};
-    }
+    loaded_.notify_all();
 }
 
 void LazySoundDevice::settle() const {
-    if (started_) onAudioThread([] {});
+    if (!started_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    loaded_.wait(lock, [this] { return state_ != State::Loading; });
 }
 
 std::span<const std::uint8_t> LazySoundDevice::playing() const {
-    std::span<const std::uint8_t> image;
-    if (started_) onAudioThread([&] { image = sounding_.image; });
-    return image;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return sounding_.image;
 }
 
 bool LazySoundDevice::looping() const {
-    bool loop = false;
-    if (started_) onAudioThread([&] { loop = sounding_.play && sounding_.loop; });
-    return loop;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return sounding_.play && sounding_.loop;
 }
 
 std::int64_t LazySoundDevice::playedUs() const {
-    std::int64_t us = 0;
-    if (started_) onAudioThread([&] { us = output_ ? output_->playedUs() : 0; });
-    return us;
+    audio::AudioOutput* output = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        output = output_.get();
+    }
+    // The output stays until this device ends; its answer is waited for outside the lock.
+    return output != nullptr ? output->playedUs() : 0;
 }
 
 }  // namespace tilvo::qt
