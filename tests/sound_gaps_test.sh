@@ -30,6 +30,33 @@ fail() {
 "$probe" write "$sound" "$work/sound.wav" || fail "the probe could not write $sound"
 "$envelope" "$work/sound.wav" >"$work/sound.env" || fail "the sound file could not be read"
 
+# The server's output, recorded at its own rate: 16-bit stereo at 44.1 kHz.
+parec --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 -d tilvo_test.monitor \
+    >"$work/heard.raw" &
+recorder=$!
+private_at_exit "kill $recorder 2>/dev/null"
+recording() { [[ -s $work/heard.raw ]]; }
+private_wait 20 "$recorder" recording || fail "the recorder did not start"
+
+# The probe has played the game's click first, so the module is loaded and connected as in a
+# running game; the load begins once the sound is heard, so it tells only how the sound goes
+# on, not whether it starts.
+"$probe" play --warm "$sound" 300 >"$work/probe.out" 2>&1 &
+probe_pid=$!
+private_at_exit '[[ -n $probe_pid ]] && kill "$probe_pid" 2>/dev/null'
+asked() { grep -q '^asked_ms=' "$work/probe.out"; }
+# The recording's millisecond where the sound begins: the first loud one (-26 dBFS) after the
+# click and the 200 ms of silence (below -50 dBFS) that follow it; none yet: nothing printed.
+sound_start() {
+    "$envelope" --raw 44100 2 "$work/heard.raw" | awk '
+        $2 >= 1600 && clicked && quiet >= 200 { print $1; exit }
+        $2 >= 1600 { clicked = 1 }
+        { quiet = $2 < 100 ? quiet + 1 : 0 }'
+}
+heard() { [[ -n $(sound_start) ]]; }
+private_wait 30 "$probe_pid" asked || fail "the probe asked for no sound: $(cat "$work/probe.out")"
+private_wait 10 "$probe_pid" heard || fail "$sound was not heard"
+
 # The load: busy loops that the test started, ended by their own process ids.
 loops=()
 end_loops() {
@@ -41,36 +68,28 @@ for ((i = 0; i < 2 * $(nproc); i++)); do
     (while :; do :; done) &
     loops+=($!)
 done
-
-# The server's output, recorded at its own rate: 16-bit stereo at 44.1 kHz.
-parec --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 -d tilvo_test.monitor \
-    >"$work/heard.raw" &
-recorder=$!
-private_at_exit "kill $recorder 2>/dev/null"
-recording() { [[ -s $work/heard.raw ]]; }
-private_wait 20 "$recorder" recording || fail "the recorder did not start"
-"$probe" play "$sound" 300 >"$work/probe.out" 2>&1 || {
-    cat "$work/probe.out" >&2
-    fail "the probe failed"
-}
+private_ended "$probe_pid" 60 || fail "the probe did not end"
+probe_pid=
+((private_status == 0)) || fail "the probe failed: $(cat "$work/probe.out")"
 end_loops
 kill -INT "$recorder"
 wait "$recorder" 2>/dev/null
+start=$(sound_start)
 "$envelope" --raw 44100 2 "$work/heard.raw" >"$work/heard.env" || fail "the recording could not be read"
 
 # Millisecond by millisecond, a millisecond is silent below `silent` (-50 dBFS) and the sound
 # starts at its first millisecond above `loud` (-26 dBFS), in the file and in the recording
-# alike.  Each silence of the recording between the sound's start and its end that is longer
-# than `allowed` is compared with the file at the same place: the file's own silence there, if
-# any, is allowed for.  A silence the file does not have delays what follows, so the place
-# looked up in the file moves back by it, and the file's silences are looked for within `slack`
-# ms of that place, more as the delays add up.
-awk -v silent=100 -v loud=1600 -v allowed=10 -v slack=20 '
+# alike (there past the click).  Each silence of the recording between the sound's start and
+# its end that is longer than `allowed` is compared with the file at the same place: the file's
+# own silence there, if any, is allowed for.  A silence the file does not have delays what
+# follows (or, where the server skipped ahead, does not), so the file's silences are looked for
+# within `slack` ms of that place, more as such silences add up.
+awk -v silent=100 -v loud=1600 -v allowed=10 -v slack=20 -v from="$start" '
     FNR == NR { F[$1] = $2; nf = $1 + 1; next }
     { R[$1] = $2; nr = $1 + 1 }
     END {
         for (f0 = 0; f0 < nf && F[f0] < loud; f0++);
-        for (r0 = 0; r0 < nr && R[r0] < loud; r0++);
+        for (r0 = from; r0 < nr && R[r0] < loud; r0++);
         if (f0 >= nf) { print "the sound file is never loud"; exit 2 }
         if (r0 >= nr) { print "nothing of the sound was heard"; exit 2 }
         for (f1 = nf - 1; F[f1] < silent; f1--);

@@ -4,9 +4,11 @@
 //
 //   slots-tilvo-sound-probe write RESOURCE_ID_... FILE
 //       writes the sound's WAVE image, as the program holds it, to FILE
-//   slots-tilvo-sound-probe play RESOURCE_ID_... [TAIL_MS]
+//   slots-tilvo-sound-probe play [--warm] RESOURCE_ID_... [TAIL_MS]
 //       asks for the sound once, lets it play its whole length and TAIL_MS more (default 500),
-//       then ends the sound port and exits.  Prints, once the sound is asked for,
+//       then ends the sound port and exits.  With --warm, the game's click plays a second
+//       before, so the module is loaded and connected when the sound is asked for, as in a
+//       game that has played its start-up sound.  Prints, once the sound is asked for,
 //         asked_ms=<ms> length_ms=<ms>
 //       (asked_ms on the CLOCK_MONOTONIC clock, as /proc/uptime and `date +%s` do not count),
 //       and at the end
@@ -38,7 +40,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: slots-tilvo-sound-probe write RESOURCE_ID_... FILE\n"
-                 "       slots-tilvo-sound-probe play RESOURCE_ID_... [TAIL_MS]\n");
+                 "       slots-tilvo-sound-probe play [--warm] RESOURCE_ID_... [TAIL_MS]\n");
     return 2;
 }
 
@@ -88,43 +90,55 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const bool write = std::strcmp(argv[1], "write") == 0;
     const bool play = std::strcmp(argv[1], "play") == 0;
-    if ((write && argc != 4) || (play && argc > 4) || (!write && !play)) return usage();
-    const int tailMs = play && argc == 4 ? std::atoi(argv[3]) : 500;
+    const bool warm = play && std::strcmp(argv[2], "--warm") == 0;
+    // The arguments after the mode and its option.
+    const int first = warm ? 3 : 2;
+    const int left = argc - first;
+    if ((write && left != 2) || (play && (left < 1 || left > 2)) || (!write && !play))
+        return usage();
+    const char* name = argv[first];
+    const int tailMs = play && left == 2 ? std::atoi(argv[first + 1]) : 500;
     if (tailMs < 0) return usage();
 
     QCoreApplication app(argc, argv);
     tilvoInitAssets();
     tilvo::qt::QtResources resources;
-    const std::span<const std::uint8_t> image = resources.wave(argv[2]);
+    const std::span<const std::uint8_t> image = resources.wave(name);
     const auto length = lengthMs(image);
     if (!length) {
-        std::fprintf(stderr, "slots-tilvo-sound-probe: no sound %s\n", argv[2]);
+        std::fprintf(stderr, "slots-tilvo-sound-probe: no sound %s\n", name);
         return 1;
     }
     if (write) {
-        QFile out(QString::fromLocal8Bit(argv[3]));
+        QFile out(QString::fromLocal8Bit(argv[first + 1]));
         const auto size = static_cast<qint64>(image.size());
         if (!out.open(QIODevice::WriteOnly) ||
             out.write(reinterpret_cast<const char*>(image.data()), size) != size) {
-            std::fprintf(stderr, "slots-tilvo-sound-probe: cannot write %s\n", argv[3]);
+            std::fprintf(stderr, "slots-tilvo-sound-probe: cannot write %s\n", argv[first + 1]);
             return 1;
         }
         return 0;
     }
 
+    auto runFor = [&](int ms) {
+        // The event loop runs meanwhile, as the game's does while a sound plays.
+        QTimer::singleShot(ms, Qt::PreciseTimer, &app, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    };
     Cost before;
     {
         tilvo::qt::LazySoundDevice device;
         tilvo::SoundDevice& sound = device;
+        if (warm) {
+            sound.play(resources.wave("RESOURCE_ID_124"), false);
+            runFor(1000);
+        }
         before = costSoFar();
         const double asked = monotonicMs();
         sound.play(image, false);
         std::printf("asked_ms=%.3f length_ms=%.1f\n", asked, *length);
         std::fflush(stdout);
-        // The event loop runs meanwhile, as the game's does while a sound plays.
-        QTimer::singleShot(static_cast<int>(*length) + tailMs, Qt::PreciseTimer, &app,
-                           [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        runFor(static_cast<int>(*length) + tailMs);
     }
     const Cost after = costSoFar();
     std::printf("cpu_ms=%.1f switches=%ld\n", after.cpuMs - before.cpuMs,
