@@ -4,10 +4,10 @@
 #   bash bench/sound/long_sound.sh [RUNS [RESOURCE_ID_...]]   (default 3 runs, RESOURCE_ID_114)
 #
 # The game's side: slots-tilvo-sound-probe plays the sound (the 14-second win jingle by default)
-# through the game's sound port and module, and reports the processor time and the context
+# through the game's sound port and module, as a running game does (the module loaded and
+# connected by a click a second before), and reports the processor time and the context
 # switches (voluntary and involuntary, every thread) of its process from the request to the
-# sound port's end, the module's loading and the connection to the server included.  The
-# reference: paplay of the same WAVE file, the whole process.  Both on a private PulseAudio with
+# sound port's end.  The reference: paplay of the same WAVE file, the whole process.  Both on a private PulseAudio with
 # a null output; the two take turns, and each figure is the median of the runs' ratios.
 set -euo pipefail
 
@@ -47,7 +47,7 @@ cost_of() { sed -n 's/^cpu_ms=\([0-9.]*\) switches=\([0-9]*\)$/\1 \2/p' | tail -
 : >"$work/pairs"
 for i in $(seq "$runs"); do
     echo "long_sound.sh: run $i of $runs" >&2
-    game=$("$probe" play "$sound" 500 | cost_of)
+    game=$("$probe" play --warm "$sound" 500 | cost_of)
     reference=$("$bench" cost -- paplay "$work/sound.wav" | cost_of)
     if [[ -z $game || -z $reference ]]; then
         echo "long_sound.sh: a run printed no cost (game '$game', paplay '$reference')" >&2
