@@ -8,9 +8,11 @@
 # With the game: the real program, sound on, plays its start-up sound; once its audio module is
 # loaded and 3 s more have passed, the server is measured for SECONDS while the game only waits.
 # Without: the server alone, measured the same way after the same wait.  The figure is the
-# server's run time (every thread's, as the scheduler counts it in /proc/PID/task/*/schedstat,
-# else utime+stime of /proc/PID/stat) and its wake-ups (voluntary and involuntary context
-# switches of its threads).  The two kinds of run take turns, so drift hits both alike.
+# server's run time, every thread's, as the scheduler counts it in nanoseconds in
+# /proc/PID/task/*/schedstat (the server alone takes a tick or two of utime+stime in 30 s, too
+# few to divide by; that is the fallback where schedstat is missing), and its wake-ups
+# (voluntary and involuntary context switches of its threads).  The two kinds of run take
+# turns, so drift hits both alike.
 set -euo pipefail
 
 runs=${1:-3}
