@@ -45,13 +45,14 @@ private_wait 20 "$recorder" recording || fail "the recorder did not start"
 probe_pid=$!
 private_at_exit '[[ -n $probe_pid ]] && kill "$probe_pid" 2>/dev/null'
 asked() { grep -q '^asked_ms=' "$work/probe.out"; }
-# The recording's millisecond where the sound begins: the first loud one (-26 dBFS) after the
-# click and the 200 ms of silence (below -50 dBFS) that follow it; none yet: nothing printed.
+# The recording's millisecond where the sound begins; none yet: nothing printed.  The click
+# lasts 60 ms and a second of silence follows it, so the sound begins at the first loud
+# millisecond (-26 dBFS) that still sounds (-50 dBFS) 100 ms later, whether the click was
+# heard or not.
 sound_start() {
     "$envelope" --raw 44100 2 "$work/heard.raw" | awk '
-        $2 >= 1600 && clicked && quiet >= 200 { print $1; exit }
-        $2 >= 1600 { clicked = 1 }
-        { quiet = $2 < 100 ? quiet + 1 : 0 }'
+        { E[$1] = $2; n = $1 + 1 }
+        END { for (t = 0; t + 100 < n; t++) if (E[t] >= 1600 && E[t + 100] >= 100) { print t; exit } }'
 }
 heard() { [[ -n $(sound_start) ]]; }
 private_wait 30 "$probe_pid" asked || fail "the probe asked for no sound: $(cat "$work/probe.out")"
