@@ -8,7 +8,8 @@
 #      evaluation worked out straight from the ways rule in the same program, and a million-spin
 #      headless autoplay session per payout level;
 #   2. each bench/<dir>/run.sh that exists (start-up, animation, idle), which time the real
-#      window on their own Xvfb.
+#      window on their own Xvfb, and sound, which measures the game's sound on a private
+#      sound server beside the same server alone and beside paplay.
 # Each part prints lines "<figure>: game <value> <unit>, reference <value> <unit>, ratio <r>"
 # (or "goal <value>" instead of a reference); a table of all of them comes last.
 set -uo pipefail
@@ -102,7 +103,7 @@ awk '
 ' "$work/autoplay.json" | tee -a "$work/info"
 
 # --- 2. the window benchmarks ------------------------------------------------------------------
-for dir in startup animation idle; do
+for dir in startup animation idle sound; do
     script=$root/bench/$dir/run.sh
     if [[ ! -f $script ]]; then
         echo "== $dir: no bench/$dir/run.sh, skipped"
