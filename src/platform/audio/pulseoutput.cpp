@@ -68,7 +68,10 @@ struct PulseOutput::Link {
     bool started = false;   // the server took it up in time, and the stream is uncorked
     std::optional<std::int64_t> startIndex;  // the stream's byte where the sound begins
     std::deque<std::uint64_t> starts;  // serials of the flushes the server has yet to answer
-    std::deque<std::uint64_t> drains;  // serials of the drains likewise
+    // The one drain the server may answer: it answers a drain only once the stream runs dry,
+    // and a later drain takes the earlier one's place there, so an earlier one is forgotten here
+    // too rather than left to wait for an answer that never comes.
+    pa_operation* draining = nullptr;
     bool told = false;                 // a failure was told on standard error
 
     void tell(const char* what, int error) {
@@ -103,6 +106,7 @@ struct PulseOutput::Link {
 
     void carryOut(const Request& request) {
         ++serial;
+        forgetDrain();
         sounding = written = started = false;
         startIndex.reset();
         waiting.reset();
@@ -186,15 +190,18 @@ struct PulseOutput::Link {
 
     // Once a plain sound has played out, the stream is corked: silence costs nothing.
     void drain() {
-        drains.push_back(serial);
-        release(pa_stream_drain(stream, &Link::onDrained, this));
+        forgetDrain();
+        draining = pa_stream_drain(stream, &Link::onDrained, this);
+    }
+    void forgetDrain() {
+        if (draining == nullptr) return;
+        pa_operation_cancel(draining);
+        pa_operation_unref(std::exchange(draining, nullptr));
     }
     static void onDrained(pa_stream* s, int success, void* self) {
         auto& link = *static_cast<Link*>(self);
-        if (link.drains.empty()) return;
-        const std::uint64_t serial = link.drains.front();
-        link.drains.pop_front();
-        if (!success || serial != link.serial) return;
+        if (link.draining != nullptr) pa_operation_unref(std::exchange(link.draining, nullptr));
+        if (!success || !link.sounding) return;
         link.sounding = link.started = false;
         release(pa_stream_cork(s, 1, nullptr, nullptr));
         link.setPlayed(link.lengthUs);
@@ -315,13 +322,13 @@ struct PulseOutput::Link {
 
     void dropStream() {
         if (stream == nullptr) return;
+        forgetDrain();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
         stream = nullptr;
         starts.clear();
-        drains.clear();
         sounding = started = false;
     }
 
