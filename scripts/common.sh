@@ -4,24 +4,24 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What the game is built and played with: the compilers, Qt (with its Wayland plugin, so the
-# game runs natively on a Wayland desktop), the sound server's client library, and the test
-# libraries, since the preset also configures the tests.  Real package names only: a name that
-# another package merely provides is never reported installed, and would send every run to
-# apt-get.
+# game runs natively on a Wayland desktop), the sound server's client library, the X libraries
+# the display mode is switched with, and the fonts its pictures and windows ask for.  Real
+# package names only: a name that another package merely provides is never reported installed,
+# and would send every run to apt-get.
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-wayland libgl-dev libpulse-dev
     libx11-dev libxrandr-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-comic-neue
 )
 
-# What the tests need beyond the build: a private X server and its tools for the tests of the
-# real program and the display modes (xprop, in x11-utils, reads which window a window belongs
-# to), a headless Wayland compositor, a private sound server with a null output and a sound file
-# reader to hear what the game plays, a screen grabber to see what it shows, and the validators
-# of the installed desktop files.
+# What the tests and benchmarks need beyond the game: their libraries, a private X server and
+# its tools for the tests of the real program and the display modes (xprop, in x11-utils, reads
+# which window a window belongs to), a headless Wayland compositor, a private sound server with a
+# null output and a sound file reader to hear what the game plays, a screen grabber to see what
+# it shows, and the validators of the installed desktop files.
 TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-xserver-utils x11-utils weston
     pulseaudio pulseaudio-utils sox imagemagick
     desktop-file-utils appstream

@@ -1,5 +1,5 @@
-// The lock of the player store: one holder at a time, and a folder where no lock can be made
-// does not stop the game.
+// The lock of the player store: one holder at a time, whatever stands in the lock file's place,
+// and a store where no lock at all can be had does not stop the game.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <random>
+#include <string>
 
 #include "platform/qt/qtports.h"
 
@@ -71,27 +73,87 @@ private:
     bool held_ = false;
 };
 
-// Takes the lock in a child process that runs as an unprivileged player who owns the folder
-// and what is in it: 0 when it was taken, 1 when not, 3 when no such player can be made.
-int takenByAPlayer(const QString& top, const QString& folder) {
-    constexpr uid_t kPlayer = 65534;
-    if (::chmod(qPrintable(top), 0711) != 0) return 3;
-    for (const QString& path : {folder, folder + "/slots-tilvo.lock"}) {
-        if (::chown(qPrintable(path), kPlayer, kPlayer) != 0) return 3;
+// A player without privileges, for what root could otherwise open whatever its mode.
+constexpr uid_t kPlayer = 65534;
+
+// Makes the folder, and the given paths in it, the player's, in a top folder the player can
+// pass through.
+bool giveToPlayer(const QString& top, const QStringList& paths) {
+    if (::chmod(qPrintable(top), 0711) != 0) return false;
+    for (const QString& path : paths) {
+        if (::lchown(qPrintable(path), kPlayer, kPlayer) != 0) return false;
     }
+    return true;
+}
+
+// Three starts on the folder in a child process, as the player when asked: a first copy, a
+// second while the first holds the store, and a third once the first has ended.  What each
+// got, one letter a start: T taken, H held elsewhere, U unavailable ("THT" is right).
+QByteArray threeStarts(const QString& folder, bool asPlayer) {
+    int fromChild[2];
+    if (::pipe(fromChild) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(3);
-        QtInstanceLock lock(folder);
-        ::_exit(lock.take() == InstanceLock::Outcome::Taken ? 0 : 1);
+        ::close(fromChild[0]);
+        if (asPlayer && (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0)) ::_exit(3);
+        const auto letter = [](InstanceLock::Outcome outcome) {
+            switch (outcome) {
+                case InstanceLock::Outcome::Taken: return 'T';
+                case InstanceLock::Outcome::HeldElsewhere: return 'H';
+                case InstanceLock::Outcome::Unavailable: return 'U';
+            }
+            return '?';
+        };
+        auto first = std::make_unique<QtInstanceLock>(folder);
+        std::string got(1, letter(first->take()));
+        got += letter(QtInstanceLock(folder).take());
+        first.reset();
+        got += letter(QtInstanceLock(folder).take());
+        const auto size = static_cast<ssize_t>(got.size());
+        ::_exit(::write(fromChild[1], got.data(), got.size()) == size ? 0 : 2);
     }
+    ::close(fromChild[1]);
+    QByteArray got;
+    char buffer[16];
+    for (ssize_t n; (n = ::read(fromChild[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    ::close(fromChild[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 3;
-    return WEXITSTATUS(status);
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return "no child";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return got + " (the child ended with " + QByteArray::number(status) + ")";
+    return got;
+}
+
+// What can stand in the lock file's place where no lock can be taken on it.
+enum class Obstacle { Directory, Fifo, FifoOnlyReadable, DanglingSymlink, AnotherOwnersFile };
+
+bool place(Obstacle obstacle, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    switch (obstacle) {
+        case Obstacle::Directory: return QDir().mkpath(path + "/inside");
+        case Obstacle::Fifo: return ::mkfifo(name.constData(), 0644) == 0;
+        // Opened for writing it is refused, and opened for reading it would wait for a writer.
+        case Obstacle::FifoOnlyReadable: return ::mkfifo(name.constData(), 0444) == 0;
+        case Obstacle::DanglingSymlink:
+            return ::symlink(QFile::encodeName(path + ".gone").constData(), name.constData()) == 0;
+        case Obstacle::AnotherOwnersFile: {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("1\n") == 2 &&
+                   file.setPermissions({});
+        }
+    }
+    return false;
+}
+
+// The type of what is at the path itself (a link is not followed): 0 when nothing is.
+mode_t typeAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 }  // namespace
 Q_DECLARE_METATYPE(Leftover)
+Q_DECLARE_METATYPE(Obstacle)
 
 class InstanceLockTest : public QObject {
     Q_OBJECT
@@ -125,8 +187,11 @@ private slots:
         }
         if (leftover == Leftover::Unreadable) {
             QVERIFY(QFile::setPermissions(path, {}));
-            // Root reads any file: the start is tried by a player who cannot.
-            if (::geteuid() == 0) QCOMPARE(takenByAPlayer(dir.path(), folder), 0);
+            // Root reads any file: the starts are tried by a player who cannot.
+            if (::geteuid() == 0) {
+                QVERIFY(giveToPlayer(dir.path(), {folder, path}));
+                QCOMPARE(threeStarts(folder, true), QByteArray("THT"));
+            }
         }
 
         auto lock = std::make_unique<QtInstanceLock>(folder);
@@ -152,16 +217,55 @@ private slots:
         QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
     }
 
-    void aDirectoryInTheLocksPlaceIsUnavailableAndSaysWhy() {
+    // Whatever stands in the lock file's place, and whoever owns it, two copies on one store
+    // never run; and what stands there is left as it was.
+    void whatNoLockCanBeTakenOnInTheFilesPlaceStillKeepsASecondCopyOut_data() {
+        QTest::addColumn<Obstacle>("obstacle");
+        QTest::addColumn<bool>("ofAnotherOwner");
+        QTest::newRow("a directory") << Obstacle::Directory << false;
+        QTest::newRow("a FIFO") << Obstacle::Fifo << false;
+        QTest::newRow("a FIFO the player may only read") << Obstacle::FifoOnlyReadable << false;
+        QTest::newRow("a dangling symbolic link") << Obstacle::DanglingSymlink << false;
+        QTest::newRow("a file of another owner the player cannot read")
+            << Obstacle::AnotherOwnersFile << true;
+    }
+    void whatNoLockCanBeTakenOnInTheFilesPlaceStillKeepsASecondCopyOut() {
+        QFETCH(Obstacle, obstacle);
+        QFETCH(bool, ofAnotherOwner);
+        // Root opens any file whatever its mode: what the player cannot open is made root's
+        // and the starts are the player's.  Only root can leave something of another owner.
+        const bool asPlayer = ::geteuid() == 0;
+        if (ofAnotherOwner && !asPlayer)
+            QSKIP("only root can put something of another owner in the player's folder");
         QTemporaryDir dir;
         const QString folder = dir.path() + "/SlotsTilvo";
-        QVERIFY(QDir().mkpath(folder + "/slots-tilvo.lock/inside"));
-        QtInstanceLock lock(folder);
-        QCOMPARE(lock.take(), InstanceLock::Outcome::Unavailable);
-        const QString problem = QString::fromStdString(lock.problem());
-        QVERIFY2(problem.contains(folder + "/slots-tilvo.lock"), qPrintable(problem));
-        QVERIFY2(problem.contains("Is a directory"), qPrintable(problem));
-        QVERIFY(QFileInfo(folder + "/slots-tilvo.lock/inside").isDir());  // left as it was
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/slots-tilvo.lock";
+        QVERIFY(place(obstacle, path));
+        const mode_t type = typeAt(path);
+        if (asPlayer) {
+            QStringList players{folder};
+            if (!ofAnotherOwner) players << path;
+            if (obstacle == Obstacle::Directory) players << path + "/inside";
+            QVERIFY(giveToPlayer(dir.path(), players));
+        }
+
+        QCOMPARE(threeStarts(folder, asPlayer), QByteArray("THT"));
+        QCOMPARE(typeAt(path), type);
+        if (obstacle == Obstacle::Directory) QVERIFY(QFileInfo(path + "/inside").isDir());
+    }
+
+    // A copy that held the store while its file could not be locked keeps out a copy that
+    // finds the file usable.
+    void aCopyThatCouldNotLockTheFileKeepsOutACopyThatCan() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/SlotsTilvo";
+        QVERIFY(QDir().mkpath(folder + "/slots-tilvo.lock"));
+        QtInstanceLock first(folder);
+        QCOMPARE(first.take(), InstanceLock::Outcome::Taken);
+        QVERIFY(QDir(folder).rmdir("slots-tilvo.lock"));
+        QtInstanceLock second(folder);
+        QCOMPARE(second.take(), InstanceLock::Outcome::HeldElsewhere);
     }
 
     // The lock is never handed to a program the game starts (a browser for a link), which
@@ -172,10 +276,11 @@ private slots:
         QtInstanceLock lock(folder);
         QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
         const QString inherited = dir.path() + "/inherited";
-        // The child lists the descriptors it was given that name the lock.
+        // The child lists the descriptors it was given that name the file or its folder.
         const QString script = QStringLiteral(
-            "for fd in /proc/self/fd/*; do [ \"$(readlink $fd)\" = '%1' ] && echo $fd; done "
-            "> '%2'; true").arg(lock.path(), inherited);
+            "for fd in /proc/self/fd/*; do case \"$(readlink $fd)\" in '%1'|'%2') echo $fd;; "
+            "esac; done > '%3'; true").arg(lock.path(), QFileInfo(folder).canonicalFilePath(),
+                                             inherited);
         QProcess child;
         child.start("sh", {"-c", script});
         QVERIFY(child.waitForFinished(10000));
@@ -238,7 +343,9 @@ private slots:
         blocker.close();
         QtInstanceLock lock(dir.path() + "/SlotsTilvo");
         QCOMPARE(lock.take(), InstanceLock::Outcome::Unavailable);
-        QVERIFY(QString::fromStdString(lock.problem()).contains(dir.path() + "/SlotsTilvo"));
+        const QString problem = QString::fromStdString(lock.problem());
+        QVERIFY2(problem.contains(dir.path() + "/SlotsTilvo"), qPrintable(problem));
+        QVERIFY2(problem.contains("Not a directory"), qPrintable(problem));
     }
 };
 

@@ -42,7 +42,8 @@ std::ostream& operator<<(std::ostream& os, const Frame& f) {
 // shows.  Rest Top = -stop x 1875.
 constexpr std::array<int, 6> kRest{0, -3 * 1875, -7 * 1875, -12 * 1875, -18 * 1875, -22 * 1875};
 
-// The rows of the speed table and of the performance table, by speed code.
+// Each reel speed's animation, by speed code: the step and the path of a pass, how many frames
+// each phase has and how long each of its frames waits.
 struct SpeedCase {
     int code;
     int step;         // twips
@@ -292,12 +293,12 @@ TEST_F(ReelAnimation, AtSpeedTenAPassHasElevenPositionsAndTheOvershootEndsOnFram
 class ReelAnimationBySpeed : public ReelAnimation,
                              public ::testing::WithParamInterface<SpeedCase> {};
 
-TEST_P(ReelAnimationBySpeed, FramesAndWaitsMatchTheSpeedAndPerformanceTables) {
+TEST_P(ReelAnimationBySpeed, FramesAndWaitsFollowTheReelSpeed) {
     const auto& c = GetParam();
     setSpeed(c.code);
     animate();
     EXPECT_EQ(frames.size(), at(c.allFrames));
-    EXPECT_EQ(c.phase1Frames + 4 * c.laterFrames + 31, c.allFrames) << "table consistency";
+    EXPECT_EQ(c.phase1Frames + 4 * c.laterFrames + 31, c.allFrames) << "the phases' frames add up";
     EXPECT_EQ(waitSum(), c.waitSum);
     ASSERT_EQ(frames.size(), at(c.allFrames));
     std::size_t i = 0;
@@ -350,7 +351,7 @@ TEST_P(ReelAnimationBySpeed, EachReelStopsWithOneStopSoundAndNothingElseSounds) 
     EXPECT_EQ(soundsAfterFrame(frames.size() - 1), Names{}) << "the animation ends silently";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReelAnimationBySpeed, ::testing::ValuesIn(kSpeeds),
+INSTANTIATE_TEST_SUITE_P(EveryReelSpeed, ReelAnimationBySpeed, ::testing::ValuesIn(kSpeeds),
                          test::PrintedName{});
 
 TEST_F(ReelAnimation, RestsAtStopOneAndAtTheLastStopAreReachedToo) {

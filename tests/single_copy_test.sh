@@ -3,7 +3,8 @@
 # second start on the same settings folder shows "Slots Tilvo is already running.", says it on
 # standard error, ends with status 1 once Return answers it and leaves the store as it was;
 # after the first copy is killed (its lock left behind), a new start plays, as it does over a
-# lock file that is empty, garbage or a directory.  A start on a desktop whose fonts are set to
+# lock file that is empty or garbage; and over a directory, a FIFO or a dangling link in the lock
+# file's place a second copy is refused all the same.  A start on a desktop whose fonts are set to
 # 120 dots per inch is refused the same way.  Skipped (exit 77) where Xvfb or xdotool is missing.
 set -euo pipefail
 game=$1
@@ -30,6 +31,30 @@ fail() { echo "FAIL: $*"; exit 1; }
 alive() { private_alive "$1"; }
 snapshot() { (cd "$store" && sha256sum sailing.conf tilvoslot.conf); }
 
+# A second start while $first plays: its box, then one line on standard error and status 1 once
+# Return answers it, with the store as it was and the first copy still playing.
+refuse_second() {
+    local name="second copy ($1)" box second
+    "$game" 2>"$work/$name.err" &
+    second=$!
+    pids+=("$second")
+    box=$(private_window 30 "$second" '^Slots Tilvo$') ||
+        fail "the $name showed no message: $(cat "$work/$name.err")"
+    sleep 0.5
+    alive "$second" || fail "the $name ended before its message was answered"
+    xdotool search --all --onlyvisible --pid "$second" --name '^Current Player' >/dev/null 2>&1 &&
+        fail "the $name showed a machine"
+    xdotool windowfocus --sync "$box" key Return
+    private_ended "$second" 10 || fail "the $name did not end once Return answered its message"
+    ((private_status == 1)) || fail "the $name ended with status $private_status, not 1"
+    [[ $(cat "$work/$name.err") == *"Slots Tilvo is already running."* ]] ||
+        fail "the $name did not say so on standard error: $(cat "$work/$name.err")"
+    grep -qx 'Slots Tilvo is already running.' "$work/$name.err" ||
+        fail "the sentence is not a line of its own: $(cat "$work/$name.err")"
+    [[ $(snapshot) == "$before" ]] || fail "the $name changed the store"
+    alive "$first" || fail "the first copy ended"
+}
+
 "$game" 2>"$work/first.err" &
 first=$!
 pids+=("$first")
@@ -38,24 +63,7 @@ private_window 30 "$first" '^Current Player' >/dev/null ||
 [[ -e $store/slots-tilvo.lock ]] || fail "the first copy holds no lock in $store"
 before=$(snapshot)
 
-"$game" 2>"$work/second.err" &
-second=$!
-pids+=("$second")
-box=$(private_window 30 "$second" '^Slots Tilvo$') ||
-    fail "the second copy showed no message"
-sleep 0.5
-alive "$second" || fail "the second copy ended before its message was answered"
-xdotool search --all --onlyvisible --pid "$second" --name '^Current Player' >/dev/null 2>&1 &&
-    fail "the second copy showed a machine"
-xdotool windowfocus --sync "$box" key Return
-private_ended "$second" 10 || fail "the second copy did not end once Return answered its message"
-((private_status == 1)) || fail "the second copy ended with status $private_status, not 1"
-[[ $(cat "$work/second.err") == *"Slots Tilvo is already running."* ]] ||
-    fail "the second copy did not say so on standard error: $(cat "$work/second.err")"
-grep -qx 'Slots Tilvo is already running.' "$work/second.err" ||
-    fail "the sentence is not a line of its own: $(cat "$work/second.err")"
-[[ $(snapshot) == "$before" ]] || fail "the second copy changed the store"
-alive "$first" || fail "the first copy ended"
+refuse_second "beside a copy that holds the lock file"
 echo "a second start was refused and left the store as it was"
 
 kill -9 "$first"
@@ -96,14 +104,32 @@ printf '1\ninit\n%s\n' "$(hostname)" >"$store/slots-tilvo.lock"
 leftover "record of a live process"
 echo "a leftover lock file that is empty, garbage or names a live process does not refuse a start"
 
-# A lock that cannot be made lets the game play, with one line on standard error.
+# Whatever stands in the lock file's place, a second copy on the store is refused, the first
+# plays without a word about it, and what stood there is left as it was.  (A file of another
+# owner that the player cannot read is tried by the lock's own test, as an unprivileged player.)
 rm -f "$store/slots-tilvo.lock"
-mkdir -p "$store/slots-tilvo.lock/inside"
-leftover directory
-said=$(cat "$work/directory.err")
-[[ $(grep -c . <<<"$said") == 1 && $said == *"cannot tell whether another copy is running"* ]] ||
-    fail "a directory in the lock's place was not told in one line: $said"
-echo "a directory in the lock's place lets the game play and says so in one line"
+obstacle_type() { stat -c %F "$store/slots-tilvo.lock"; }
+for obstacle in directory FIFO "dangling link"; do
+    case $obstacle in
+        directory) mkdir -p "$store/slots-tilvo.lock/inside" ;;
+        FIFO) mkfifo "$store/slots-tilvo.lock" ;;
+        "dangling link") ln -s "$work/gone" "$store/slots-tilvo.lock" ;;
+    esac
+    placed=$(obstacle_type)
+    "$game" 2>"$work/$obstacle.err" &
+    first=$!
+    pids+=("$first")
+    private_window 30 "$first" '^Current Player' >/dev/null ||
+        fail "a start over a $obstacle in the lock's place did not show its machine: $(cat "$work/$obstacle.err")"
+    before=$(snapshot)
+    refuse_second "beside a copy over a $obstacle"
+    quit_copy "$first"
+    grep -q 'cannot tell' "$work/$obstacle.err" &&
+        fail "the copy over a $obstacle did not know it held the store: $(cat "$work/$obstacle.err")"
+    [[ $(obstacle_type) == "$placed" ]] || fail "the $obstacle in the lock's place became a $(obstacle_type)"
+    rm -rf "$store/slots-tilvo.lock"
+    echo "a second start beside a copy over a $obstacle in the lock's place was refused"
+done
 
 # The large-fonts refusal: its box, then one line on standard error and status 1.
 QT_FONT_DPI=120 "$game" 2>"$work/fonts.err" &

@@ -104,6 +104,8 @@ TEST_F(WinCounter, AboveOneHundredTheStepsGrowWithTheAmountShown) {
                             "1649", "2149", "2649", "3000"}));
 }
 
+// A win and the ticks of its roll-up: a cent a tick up to 101 cents, then steps that grow with
+// the amount shown, the last tick showing the win itself.
 struct TickCase {
     std::int32_t win;
     int ticks;
@@ -114,7 +116,7 @@ struct TickCase {
 
 class WinCounterTicks : public WinCounter, public ::testing::WithParamInterface<TickCase> {};
 
-TEST_P(WinCounterTicks, TakeThePublishedNumberOfTicks) {
+TEST_P(WinCounterTicks, TakesAsManyTicksAsTheRollUpStepsGive) {
     const auto& c = GetParam();
     startRollUp(c.win);
     const Shown shown = runToEnd();
@@ -125,7 +127,7 @@ TEST_P(WinCounterTicks, TakeThePublishedNumberOfTicks) {
         EXPECT_LT(std::stoi(shown[i]), c.win) << "tick " << i + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, WinCounterTicks,
+INSTANTIATE_TEST_SUITE_P(ByWin, WinCounterTicks,
                          ::testing::Values(TickCase{50, 50}, TickCase{120, 103},
                                            TickCase{250, 108}, TickCase{1000, 117},
                                            TickCase{1500, 120}, TickCase{5000, 127},

@@ -73,7 +73,7 @@ const char* const kAlreadyRunning = "Slots Tilvo is already running.";
 namespace {
 
 // A second copy on the same store would save its own credit over the first one's, so it does
-// not play.  A lock that cannot be taken at all (a read-only folder) does not stop the game.
+// not play.  A lock that cannot be had at all (no folder for the store) does not stop the game.
 void takeStoreLock(Game& game) {
     auto& lock = game.ports.lock;
     switch (lock.take()) {

@@ -84,7 +84,7 @@ public:
     enum class Outcome {
         Taken,          // this copy holds the store until the program ends
         HeldElsewhere,  // another copy that is still running holds it
-        Unavailable,    // the lock cannot be taken for another reason (a read-only folder)
+        Unavailable,    // no lock can be had at all (no folder can be made for the store)
     };
     virtual ~InstanceLock() = default;
     // A lock that no running copy holds is taken, whatever a copy that was killed left in

@@ -137,34 +137,81 @@ QtInstanceLock::QtInstanceLock(QString folder)
     : folder_(std::move(folder)), path_(QDir(folder_).filePath(QString::fromLatin1(kFileName))) {}
 
 QtInstanceLock::~QtInstanceLock() {
-    if (fd_ < 0) return;
-    // Removed while still held, so a copy that starts now finds no file or a new one.
-    ::unlink(QFile::encodeName(path_).constData());
-    ::close(fd_);
+    if (fd_ >= 0) {
+        // Removed while still held, so a copy that starts now finds no file or a new one.
+        ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+    }
+    // The folder last: until then no other copy gets past it to the file.
+    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 InstanceLock::Outcome QtInstanceLock::take() {
-    if (fd_ >= 0) return Outcome::Taken;
+    if (fd_ >= 0 || folderFd_ >= 0) return Outcome::Taken;
     // On a first start the store's folder does not exist yet.
     QDir().mkpath(folder_);
+    // The folder itself is locked first.  Every copy on this store can open it, whatever is in
+    // the lock file's place (a directory, a FIFO, a link, another user's file it cannot read),
+    // and a copy that holds it keeps out a copy that finds the file usable again.
+    std::string folderWhy;
+    if (takeFolder(folderWhy) == Outcome::HeldElsewhere) return Outcome::HeldElsewhere;
+    // The file too: on a file system that cannot lock a folder it is the only lock, and a copy
+    // that could lock only the file holds it.
+    std::string fileWhy;
+    switch (takeFile(fileWhy)) {
+        case Outcome::Taken: return Outcome::Taken;
+        case Outcome::HeldElsewhere:
+            if (folderFd_ >= 0) ::close(folderFd_);
+            folderFd_ = -1;
+            return Outcome::HeldElsewhere;
+        case Outcome::Unavailable:
+            if (folderFd_ >= 0) return Outcome::Taken;
+            problem_ = "cannot lock " + folder_.toStdString() + " (" + folderWhy + ") nor " +
+                       path_.toStdString() + " (" + fileWhy + ")";
+            return Outcome::Unavailable;
+    }
+    return Outcome::Unavailable;
+}
+
+InstanceLock::Outcome QtInstanceLock::takeFolder(std::string& why) {
+    const int fd = ::open(QFile::encodeName(folder_).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return Outcome::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+        why = std::strerror(error);
+        return Outcome::Unavailable;
+    }
+    folderFd_ = fd;
+    return Outcome::Taken;
+}
+
+InstanceLock::Outcome QtInstanceLock::takeFile(std::string& why) {
     const QByteArray path = QFile::encodeName(path_);
-    auto unavailable = [this](const std::string& why) {
-        problem_ = "cannot lock " + path_.toStdString() + ": " + why;
+    auto unavailable = [&why](const std::string& reason) {
+        why = reason;
         return Outcome::Unavailable;
     };
     // A copy that ends removes its file while it holds it; one that opened the file before
     // then holds a lock on a name that is gone, so it opens the name again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // What the file holds does not matter, only whether a running copy holds it.  It is
-        // never handed to a program the game starts.
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // What the file holds does not matter, only whether a running copy holds it: it is
+        // never read, and never handed to a program the game starts.  Never waiting to open
+        // it: a FIFO in its place would wait for a writer.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0644);
         const int refused = errno;
         if (fd < 0 && refused == EACCES) {
             // A lock works on a file opened only for reading; one that cannot even be read is
             // the player's own, left behind, and is made readable.
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            fd = ::open(path.constData(), O_RDONLY | kFlags);
             if (fd < 0 && errno == EACCES && ::chmod(path.constData(), 0644) == 0)
-                fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+                fd = ::open(path.constData(), O_RDWR | kFlags);
         }
         if (fd < 0) return unavailable(std::strerror(refused));
         struct stat held {};

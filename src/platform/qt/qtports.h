@@ -64,9 +64,10 @@ private:
     Failure failure_;
 };
 
-// A lock on a file in the folder of the player store, held until the program ends.  The
-// kernel lets go of it when its holder ends, however it ends, so a file that no running copy
-// holds never refuses a start, whatever it holds.
+// A lock on the folder of the player store and on a file in it, held until the program ends.
+// The kernel lets go of them when their holder ends, however it ends, so a file that no running
+// copy holds never refuses a start, whatever it holds; and whatever is in the file's place,
+// the folder's lock keeps a second copy out.
 class QtInstanceLock final : public InstanceLock {
 public:
     static constexpr const char* kFileName = "slots-tilvo.lock";
@@ -82,9 +83,12 @@ public:
     QString path() const { return path_; }
 
 private:
+    Outcome takeFolder(std::string& why);
+    Outcome takeFile(std::string& why);
     QString folder_;
     QString path_;
-    int fd_ = -1;
+    int fd_ = -1;        // the file's lock
+    int folderFd_ = -1;  // the folder's lock
     std::string problem_;
 };
 
