@@ -44,13 +44,18 @@ bool isUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
 // Text as a person or the game writes a key: UTF-8 without control characters.
 bool isText(QByteArrayView bytes) {
     for (const char ch : bytes) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7f) return false;
     }
-    return isUtf8(bytes);
+    return isAscii(bytes) || isUtf8(bytes);
 }
 
 // What a section name can be made of where its closing bracket was lost: only what the
@@ -69,6 +74,8 @@ bool isEncodedName(QByteArrayView bytes) {
 // A section or key name as it is written in the file: %XX and %UXXXX escapes, and a backslash
 // for each slash.
 QString decodedName(QByteArrayView raw) {
+    if (!raw.contains('\\') && !raw.contains('%'))
+        return isAscii(raw) ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
     QString name;
     QByteArray run;  // plain bytes, decoded together as UTF-8
     auto endRun = [&] {
@@ -118,14 +125,22 @@ void appendHex(QByteArray& out, unsigned value, int digits) {
 
 // The name as it is written in the file: letters, figures and "_-." as they are, a slash as a
 // backslash, anything else as a %XX or %UXXXX escape.
-void appendEncodedName(QByteArray& out, const QString& name) {
+bool isPlainNameCharacter(char16_t ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+           ch == '_' || ch == '-' || ch == '.';
+}
+
+void appendEncodedName(QByteArray& out, QStringView name) {
+    const auto plain = [](QChar c) { return isPlainNameCharacter(c.unicode()); };
+    if (std::all_of(name.begin(), name.end(), plain)) {
+        out += name.toLatin1();
+        return;
+    }
     for (const QChar qch : name) {
         const char16_t ch = qch.unicode();
-        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                           (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == '.';
         if (ch == '/') {
             out += '\\';
-        } else if (plain) {
+        } else if (isPlainNameCharacter(ch)) {
             out += static_cast<char>(ch);
         } else if (ch <= 0xff) {
             out += '%';
@@ -148,6 +163,16 @@ struct Value {
 
 Value decodedValue(QByteArrayView raw) {
     Value value;
+    if (!raw.contains('"') && !raw.contains('\\')) {
+        if (isAscii(raw)) {
+            value.text = QString::fromLatin1(raw);
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            value.text = decoder(raw);
+            value.exact = !decoder.hasError();
+        }
+        return value;
+    }
     QByteArray run;  // plain bytes, decoded together as UTF-8
     auto endRun = [&] {
         if (run.isEmpty()) return;
@@ -231,22 +256,37 @@ std::optional<QString> textOf(const QString& stored) {
     return stored;
 }
 
+// Printable ASCII that needs neither an escape nor quotes, nor the mark of a typed value.
+bool isPlainValue(const QString& text) {
+    if (text.isEmpty()) return true;
+    if (text.front() == u' ' || text.back() == u' ' || text.front() == u'@') return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t ch = c.unicode();
+        return ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\' && ch != ';' && ch != ',' &&
+               ch != '=';
+    });
+}
+
 void appendEncodedValue(QByteArray& out, const QString& text) {
+    if (isPlainValue(text)) {
+        out += text.toLatin1();
+        return;
+    }
     const QString stored = storedText(text);
     const qsizetype start = out.size();
     bool needsQuotes = false;
     // After a \x or \0 escape a hex digit would be read as part of it, so it is escaped too.
     bool escapeHexDigit = false;
-    QString plain;
-    auto endPlain = [&] {
-        out += plain.toUtf8();
-        plain.clear();
+    qsizetype plainFrom = 0;  // the characters written as they are, as UTF-8
+    auto endPlain = [&](qsizetype at) {
+        if (at > plainFrom) out += QStringView(stored).sliced(plainFrom, at - plainFrom).toUtf8();
+        plainFrom = at + 1;
     };
-    for (const QChar qch : stored) {
-        const char16_t ch = qch.unicode();
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t ch = stored[i].unicode();
         if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
         if (escapeHexDigit && ch < 0x80 && hexDigit(static_cast<char>(ch)) >= 0) {
-            endPlain();
+            endPlain(i);
             out += "\\x" + QByteArray::number(ch, 16);
             continue;
         }
@@ -265,21 +305,19 @@ void appendEncodedValue(QByteArray& out, const QString& text) {
             default: break;
         }
         if (escape != nullptr) {
-            endPlain();
+            endPlain(i);
             out += escape;
         } else if (ch == 0) {
-            endPlain();
+            endPlain(i);
             out += "\\0";
             escapeHexDigit = true;
         } else if (ch <= 0x1f) {
-            endPlain();
+            endPlain(i);
             out += "\\x" + QByteArray::number(ch, 16);
             escapeHexDigit = true;
-        } else {
-            plain += qch;
         }
     }
-    endPlain();
+    endPlain(stored.size());
     // Quotes keep a separator, and blanks at either end, in the value.
     if (needsQuotes || (out.size() > start && (out.at(start) == ' ' || out.back() == ' '))) {
         out.insert(start, '"');
@@ -338,7 +376,7 @@ StoreContents parseStore(QByteArrayView text) {
     if (text.startsWith("\xef\xbb\xbf")) text = text.sliced(3);
     QString section;  // "name/", or empty for the keys outside any section
     QSet<QString> sections;
-    QSet<QString> keys;
+    QSet<QString> absent;  // keys given as the value that stands for none
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
@@ -384,48 +422,69 @@ StoreContents parseStore(QByteArrayView text) {
         const Value value = decodedValue(withoutBlanks(body.sliced(scan.equals + 1)));
         if (!value.exact || scan.open) contents.whole = false;
         const QString key = section + decodedName(rawKey);
-        if (keys.contains(key)) contents.whole = false;
-        keys.insert(key);
-        // Of a key given twice, the later one counts.
-        if (const auto stored = textOf(value.text)) {
-            contents.values[key] = *stored;
+        auto& values = contents.values;
+        // Of a key given twice, the later one counts.  A file the game wrote holds its keys in
+        // order, so each goes at the end.
+        const auto stored = textOf(value.text);
+        if (!values.empty() && std::prev(values.end())->first < key && !absent.contains(key)) {
+            if (stored) values.emplace_hint(values.end(), key, *stored);
         } else {
-            contents.values.erase(key);
+            const auto [at, added] = values.try_emplace(key);
+            if (!added || absent.contains(key)) contents.whole = false;
+            if (stored) {
+                at->second = *stored;
+            } else {
+                values.erase(at);
+            }
         }
+        if (!stored) absent.insert(key);
     }
     return contents;
 }
 
 QByteArray formatStore(const std::map<QString, QString>& values) {
-    struct Entry {
-        QString key;
-        const QString* value;
-        bool operator<(const Entry& other) const { return key < other.key; }
+    // A section's name has no slash, so the keys of each section lie together in the order of
+    // the full keys, and in the order of their own names.
+    struct Section {
+        QStringView name;  // empty for the keys outside any section
+        std::map<QString, QString>::const_iterator first;
+        std::map<QString, QString>::const_iterator last;
     };
-    std::map<QString, std::vector<Entry>> sections;  // "" for the keys outside any section
-    qsizetype size = 0;
-    for (const auto& [full, value] : values) {
+    auto sectionOf = [](const QString& full) {
         const qsizetype slash = full.indexOf(u'/');
-        const QString section = slash < 0 ? QString() : full.first(slash);
-        sections[section].push_back({slash < 0 ? full : full.sliced(slash + 1), &value});
-        size += full.size() + value.size() + 2;
+        return slash < 0 ? QStringView() : QStringView(full).first(slash);
+    };
+    std::vector<Section> sections;
+    qsizetype size = 0;
+    for (auto at = values.begin(); at != values.end(); ++at) {
+        const QStringView name = sectionOf(at->first);
+        if (sections.empty() || sections.back().name != name ||
+            sections.back().name.isNull() != name.isNull())
+            sections.push_back({name, at, at});
+        sections.back().last = std::next(at);
+        size += at->first.size() + at->second.size() + 2;
     }
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return a.name < b.name; });
     QByteArray out;
-    out.reserve(size + size / 8);
-    for (auto& [section, entries] : sections) {
+    out.reserve(size + size / 8 + 64);
+    for (const Section& section : sections) {
         if (!out.isEmpty()) out += '\n';
-        if (section.isEmpty()) {
+        if (section.name.isEmpty()) {
             out += "[General]\n";
         } else {
-            out += section.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0 ? "[%" : "[";
-            appendEncodedName(out, section);
+            // A section named General is told from the keys outside any section.
+            const bool general =
+                section.name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0;
+            out += general ? "[%" : "[";
+            appendEncodedName(out, section.name);
             out += "]\n";
         }
-        std::sort(entries.begin(), entries.end());
-        for (const Entry& entry : entries) {
-            appendEncodedName(out, entry.key);
+        const qsizetype skip = section.name.isNull() ? 0 : section.name.size() + 1;
+        for (auto at = section.first; at != section.last; ++at) {
+            appendEncodedName(out, QStringView(at->first).sliced(skip));
             out += '=';
-            appendEncodedValue(out, *entry.value);
+            appendEncodedValue(out, at->second);
             out += '\n';
         }
     }
