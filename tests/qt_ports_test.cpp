@@ -299,7 +299,7 @@ private slots:
         QTest::newRow("seeded bytes inside") << Damage::SeededBytesInside << true << false << false;
         QTest::newRow("seeded bytes only") << Damage::SeededBytesOnly << true << false << false;
         QTest::newRow("line without equals") << Damage::LineWithoutEquals << true << false << false;
-        // QSettings reads and writes the section back under its escaped name.
+        // A bracketed name is a section whatever it holds: read, and written back escaped.
         QTest::newRow("nul in a section name") << Damage::NulInSectionName << false << false << false;
         QTest::newRow("continued line") << Damage::ContinuedLine << true << false << false;
         QTest::newRow("huge value") << Damage::HugeValue << false << false << false;
@@ -316,7 +316,8 @@ private slots:
         QFETCH(bool, saveFails);
         QFETCH(bool, refused);
 
-        // A settings folder of the row's own: QSettings keeps what it parsed per path.
+        // A settings folder of the row's own: the settings library that reads it back keeps
+        // what it parsed per path.
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
         const QString folder = home.folder();
@@ -425,9 +426,10 @@ private slots:
         QCOMPARE(disk.count("player1/bank") ? disk.at("player1/bank") : QString(),
                  QString::number(bank));
         for (int slot = 2; slot <= 6; ++slot) {
-            // The copy holds the file byte for byte; a section whose name was damaged is no
-            // player's.
-            if (copied || !text.contains("[player" + QByteArray::number(slot) + "]")) continue;
+            // Damage costs only its own line: a section whose header was damaged, or taken into
+            // the damaged line before it, is no player's.  (A name whose closing quote is lost
+            // reads to the end of its line.)
+            if (!text.contains("\n[player" + QByteArray::number(slot) + "]")) continue;
             const QString section = "player" + QString::number(slot);
             const QString expectedName =
                 damage == Damage::HugeValue && slot == 4 ? QString(1 << 20, 'D') : kNames[slot - 1];
@@ -515,7 +517,9 @@ private slots:
         row("text after a section", "[s] x\nk=v\n", {"s/k=v"}, false);
         row("a key that is not text", "[s]\n\x01k=v\nj=w\n", {"s/j=w"}, false);
         row("a value that is not UTF-8", "[s]\nk=a\xff" "b\n", {"s/k=a" + replaced + "b"}, false);
-        row("a key given twice", "[s]\nk=1\nk=2\n", {"s/k=2"}, false);
+        row("a key given twice", "[s]\nk=1\nk=2\n", {"s/k=1"}, false);
+        row("a section header lost in damage", "[s]\nk=1\n\x01\xff[t]\nk=2\nj=3\n",
+            {"s/j=3", "s/k=1"}, false);
         row("a section given twice", "[s]\na=1\n[t]\nb=2\n[s]\nc=3\n",
             {"s/a=1", "s/c=3", "t/b=2"}, false);
     }

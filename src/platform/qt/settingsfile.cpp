@@ -423,21 +423,19 @@ StoreContents parseStore(QByteArrayView text) {
         if (!value.exact || scan.open) contents.whole = false;
         const QString key = section + decodedName(rawKey);
         auto& values = contents.values;
-        // Of a key given twice, the later one counts.  A file the game wrote holds its keys in
-        // order, so each goes at the end.
-        const auto stored = textOf(value.text);
-        if (!values.empty() && std::prev(values.end())->first < key && !absent.contains(key)) {
-            if (stored) values.emplace_hint(values.end(), key, *stored);
-        } else {
-            const auto [at, added] = values.try_emplace(key);
-            if (!added || absent.contains(key)) contents.whole = false;
-            if (stored) {
-                at->second = *stored;
-            } else {
-                values.erase(at);
-            }
+        // A file the game wrote holds its keys in order, so each is new and goes at the end.
+        const bool atEnd = values.empty() || std::prev(values.end())->first < key;
+        if (absent.contains(key) || (!atEnd && values.contains(key))) {
+            // Of a key given twice the first counts: the second is damage, such as the keys of
+            // a section whose header was lost in the line before it, and takes nothing.
+            contents.whole = false;
+            continue;
         }
-        if (!stored) absent.insert(key);
+        if (const auto stored = textOf(value.text)) {
+            values.emplace_hint(values.end(), key, *stored);
+        } else {
+            absent.insert(key);
+        }
     }
     return contents;
 }

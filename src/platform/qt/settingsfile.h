@@ -3,9 +3,10 @@
 //
 // Each line stands alone: a section header "[name]", a "key=value", a comment (";"), or a
 // damaged line that is not read.  Quotes and escapes never reach past the end of their line,
-// so a damaged line costs that line only, never the keys and sections after it.  A file that
-// holds damage (or a section or key given twice) is not read back whole; the game keeps a
-// copy of it before anything is written over it.
+// so a damaged line costs that line only, never the keys and sections after it.  Of a key
+// given twice the first counts.  A file that holds damage (or a section or key given twice) is
+// not read back whole; the game keeps a copy of it before anything is written over it, since a
+// save writes back the values alone, without comments or damage.
 //
 // Names and values are encoded as QSettings encodes them (percent escapes and a backslash for
 // each slash in names; quotes and backslash escapes in values), so a file written before reads
