@@ -349,6 +349,67 @@ TEST_F(FreeSpinFeature, UnderAutoplayTheCompletionTakesTheWinAndAutoplayGoesOn) 
     EXPECT_EQ(g.bank, 1000);
 }
 
+// How a feature's win reaches the credit.
+enum class Banking { TakeWin, AutoplayCompletion, CloseDuringFreeSpins };
+
+struct BankedKeyCase {
+    const char* key;
+    Banking banking;
+    friend std::ostream& operator<<(std::ostream& os, const BankedKeyCase& c) {
+        const char* how = c.banking == Banking::TakeWin ? "after the take-win"
+                          : c.banking == Banking::AutoplayCompletion
+                              ? "after autoplay completes"
+                              : "after a close in free spins";
+        return os << c.key << " " << how;
+    }
+};
+
+class BankedFeature : public FreeSpinFeature,
+                      public ::testing::WithParamInterface<BankedKeyCase> {};
+
+// Once a feature is banked nothing of it is left to play, so the store must not hold any of
+// its state: a start after a kill reads a stored flag or counter as a feature still owed.
+TEST_P(BankedFeature, LeavesEveryFeatureKeyOfTheStoreAtZero) {
+    const Banking banking = GetParam().banking;
+    scriptAttempt(m, stops::kThreeScatters, 1);
+    if (banking == Banking::AutoplayCompletion) {
+        click(t.autoplayon);
+    } else {
+        press(1);
+    }
+    ASSERT_EQ(f.freespinmode, kTrue);
+    ASSERT_NO_FATAL_FAILURE(banner("     Freespins Awarded", kBannerYellow));
+    ASSERT_NO_FATAL_FAILURE(course());
+    ASSERT_NO_FATAL_FAILURE(race(sail(3, 8500)));
+    ASSERT_NO_FATAL_FAILURE(blinkAndRelease(t.spins10, "10"));
+    if (banking == Banking::CloseDuringFreeSpins) {
+        ASSERT_NO_FATAL_FAILURE(freeSpin(stops::kLose));
+        for (int i = 2; i <= 10; ++i) scriptAttempt(m, stops::kLose);
+        m.run([&] { frame::Form_QueryUnload(m.game); });
+        ASSERT_TRUE(m.game.ended());
+    } else {
+        for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(freeSpin(stops::kLose));
+        if (banking == Banking::TakeWin) click(t.takewin);
+    }
+    ASSERT_EQ(f.freespinsawarded, 0) << "banked";
+    ASSERT_EQ(g.bank, 1025);
+
+    EXPECT_EQ(m.stored("player1", GetParam().key), "0");
+}
+
+std::vector<BankedKeyCase> bankedKeyCases() {
+    std::vector<BankedKeyCase> cases;
+    for (Banking banking :
+         {Banking::TakeWin, Banking::AutoplayCompletion, Banking::CloseDuringFreeSpins})
+        for (const char* key : {"freespinsawarded", "freespinsplayed", "freespinmode",
+                                "freespinsready", "raceprize", "coinbet", "linecost"})
+            cases.push_back({key, banking});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, BankedFeature, ::testing::ValuesIn(bankedKeyCases()),
+                         test::PrintedName{});
+
 // --- Take win ----------------------------------------------------------------------------
 
 // A feature completed with 1234 cents, waiting for the take-win.

@@ -19,6 +19,7 @@
 #include "app/machine.h"
 #include "frame/frame.h"
 #include "platform/qt/qtports.h"
+#include "platform/qt/settingsfile.h"
 #include "platform/qt/lazysound.h"
 #include "platform/audio/wave.h"
 #include "support/fakes.h"
@@ -298,7 +299,7 @@ private slots:
         QTest::newRow("seeded bytes inside") << Damage::SeededBytesInside << true << false << false;
         QTest::newRow("seeded bytes only") << Damage::SeededBytesOnly << true << false << false;
         QTest::newRow("line without equals") << Damage::LineWithoutEquals << true << false << false;
-        // QSettings reads and writes the section back under its escaped name.
+        // A bracketed name is a section whatever it holds: read, and written back escaped.
         QTest::newRow("nul in a section name") << Damage::NulInSectionName << false << false << false;
         QTest::newRow("continued line") << Damage::ContinuedLine << true << false << false;
         QTest::newRow("huge value") << Damage::HugeValue << false << false << false;
@@ -315,7 +316,8 @@ private slots:
         QFETCH(bool, saveFails);
         QFETCH(bool, refused);
 
-        // A settings folder of the row's own: QSettings keeps what it parsed per path.
+        // A settings folder of the row's own: the settings library that reads it back keeps
+        // what it parsed per path.
         OwnSettingsHome home(config_.path());
         QVERIFY(home.made());
         const QString folder = home.folder();
@@ -424,9 +426,10 @@ private slots:
         QCOMPARE(disk.count("player1/bank") ? disk.at("player1/bank") : QString(),
                  QString::number(bank));
         for (int slot = 2; slot <= 6; ++slot) {
-            // The copy holds the file byte for byte; a section whose name was damaged is no
-            // player's.
-            if (copied || !text.contains("[player" + QByteArray::number(slot) + "]")) continue;
+            // Damage costs only its own line: a section whose header was damaged, or taken into
+            // the damaged line before it, is no player's.  (A name whose closing quote is lost
+            // reads to the end of its line.)
+            if (!text.contains("\n[player" + QByteArray::number(slot) + "]")) continue;
             const QString section = "player" + QString::number(slot);
             const QString expectedName =
                 damage == Damage::HugeValue && slot == 4 ? QString(1 << 20, 'D') : kNames[slot - 1];
@@ -438,6 +441,161 @@ private slots:
                                       : QString::number(slot * 1000);
             QCOMPARE(disk.count(section + "/bank") ? disk.at(section + "/bank") : QString(), money);
         }
+    }
+
+    // Names and values as the game has always written them: a file written before reads the
+    // same, and one written now reads the same with the settings library, line for line as it
+    // writes it.
+    void namesAndValuesKeepTheirEncoding_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString name = "player1/currentplayer";
+        QTest::newRow("a plain name") << name << "Ann";
+        QTest::newRow("equals and brackets") << name << "a=b [c] [";
+        QTest::newRow("quotes and backslashes") << name << "say \"hi\" \\o/ \\\\ \"";
+        QTest::newRow("a semicolon and a comma") << name << "Smith; John, Jr";
+        QTest::newRow("blanks at either end") << name << "  Cap'n  ";
+        QTest::newRow("an at sign first") << name << "@home";
+        QTest::newRow("text like a typed value") << name << "@String(x)";
+        QTest::newRow("control characters") << name << "a\tb\nc\rd\x01" "e\x01" "f\x7f";
+        QTest::newRow("a nul") << name << (QString(QChar(0)) + "1a");
+        QTest::newRow("accents and wide characters") << name << QString::fromUtf8("Zoë 船長 😀");
+        QTest::newRow("empty") << name << QString();
+        QTest::newRow("odd names") << "odd section = [1]/odd key;\"q\" %" << "1";
+        QTest::newRow("wide names") << QString::fromUtf8("Zoë 船長/ключ") << "2";
+        QTest::newRow("a slash in a key") << "a/b/c" << "3";
+        QTest::newRow("a key outside any section") << "loose" << "4";
+        QTest::newRow("a section named General") << "General/k" << "5";
+    }
+    void namesAndValuesKeepTheirEncoding() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString library = dir.filePath("library.conf");
+        {
+            QSettings settings(library, QSettings::IniFormat);
+            settings.setValue(key, value);
+        }
+        const QByteArray written = bytesOf(library);
+        const qt::StoreContents read = qt::parseStore(written);
+        QVERIFY(read.whole);
+        QCOMPARE(read.values, (std::map<QString, QString>{{key, value}}));
+
+        const QByteArray made = qt::formatStore({{key, value}});
+        QCOMPARE(made, written);
+        const QString ours = dir.filePath("ours.conf");
+        QVERIFY(writeFile(ours, made));
+        const QSettings settings(ours, QSettings::IniFormat);
+        QCOMPARE(settings.allKeys(), QStringList{key});
+        QCOMPARE(settings.value(key).toString(), value);
+    }
+
+    // Where each line's values go: a damaged line is not read and takes nothing with it, and
+    // a file with one in it is not read back whole.
+    void eachLineStandsAlone_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("whole");
+        const QString replaced = QString(QChar::ReplacementCharacter);
+        auto row = [](const char* name, const QByteArray& text, const QStringList& values,
+                      bool whole) { QTest::newRow(name) << text << values << whole; };
+        row("a comment after a value", "[s]\nk=v ; note\n", {"s/k=v"}, true);
+        row("a semicolon in quotes", "[s]\nk=\"a;b\"\n", {"s/k=a;b"}, true);
+        row("carriage returns", "[s]\r\nk=v\r\n", {"s/k=v"}, true);
+        row("a byte-order mark", "\xef\xbb\xbf[s]\nk=v\n", {"s/k=v"}, true);
+        row("keys outside any section", "k=v\n[General]\nj=w\n[%General]\nx=y\n",
+            {"General/x=y", "j=w", "k=v"}, true);
+        row("the typed values of the library", "[s]\nk=@Invalid()\nj=@@x\ni=@ByteArray(y)\n",
+            {"s/i=y", "s/j=@x"}, true);
+        row("an open quote ends with its line", "[s]\nk=\"a\nj=b\n", {"s/j=b", "s/k=a"}, false);
+        row("a backslash at a line's end", "[s]\nk=v\\\nj=w\n", {"s/j=w", "s/k=v"}, false);
+        row("a lost closing bracket", "[s]\na=1\n[t\nb=2\n", {"s/a=1", "t/b=2"}, false);
+        row("a bracket that names nothing", "[s]\na=1\n[ \"x=y\nb=2\n", {"s/a=1", "s/b=2"},
+            false);
+        row("a damaged section name", "[s]\na=1\n[\xff\xfe]\nb=2\n",
+            {"s/a=1", replaced + replaced + "/b=2"}, false);
+        row("text after a section", "[s] x\nk=v\n", {"s/k=v"}, false);
+        row("a key that is not text", "[s]\n\x01k=v\nj=w\n", {"s/j=w"}, false);
+        row("a value that is not UTF-8", "[s]\nk=a\xff" "b\n", {"s/k=a" + replaced + "b"}, false);
+        row("a key given twice", "[s]\nk=1\nk=2\n", {"s/k=1"}, false);
+        row("a section header lost in damage", "[s]\nk=1\n\x01\xff[t]\nk=2\nj=3\n",
+            {"s/j=3", "s/k=1"}, false);
+        row("a section given twice", "[s]\na=1\n[t]\nb=2\n[s]\nc=3\n",
+            {"s/a=1", "s/c=3", "t/b=2"}, false);
+    }
+    void eachLineStandsAlone() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, values);
+        QFETCH(bool, whole);
+        const qt::StoreContents read = qt::parseStore(text);
+        QStringList seen;
+        for (const auto& [key, value] : read.values) seen << key + '=' + value;
+        QCOMPARE(seen, values);
+        QCOMPARE(read.whole, whole);
+    }
+
+    // Each line of the store stands alone: a damaged one is not read, and nothing of it
+    // reaches into the lines after it, so the next save keeps every other value.
+    void aDamagedLineCostsOnlyItself_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("an unclosed quote") << QByteArray("motto=\"fair winds");
+        QTest::newRow("binary bytes") << QByteArrayLiteral("\x00\xff[[[=== not ini \"unclosed");
+        QTest::newRow("a bare bracket") << QByteArray("[");
+        QTest::newRow("a key without equals") << QByteArray("reelspeed 2");
+        QTest::newRow("a trailing backslash") << QByteArray("motto=fair winds\\");
+        QByteArray huge = seededBytes(0x5eed0004, 1 << 20);
+        huge.replace('\n', ' ').replace('\r', ' ');
+        QTest::newRow("a line of 1 MB") << "~" + huge;
+    }
+    void aDamagedLineCostsOnlyItself() {
+        QFETCH(QByteArray, damaged);
+        OwnSettingsHome home(config_.path());
+        QVERIFY(home.made());
+        const QString path = home.folder() + "/sailing.conf";
+        // Line 5 is player 1's win counter; what follows it is what a damaged line could take.
+        const QByteArray player1Head =
+            "[player1]\nhowmanyspins=3\nsoundonoff=0\nmachinepay=3\nwinroll=1\n";
+        const QByteArray player1Tail =
+            "reelspeed=4\namountinvested=9000\nwager=100\ntotal=50\nbank=8950\ngames=4\n"
+            "currentplayer=Ann\nlogbook=left by hand\n\n";
+        const QByteArray player2 =
+            "[player2]\nhowmanyspins=1\nsoundonoff=-1\nmachinepay=2\nwinroll=0\nreelspeed=8\n"
+            "amountinvested=8000\nwager=300\ntotal=27\nbank=7727\ngames=12\n"
+            "currentplayer=\"Ben \\\"the = [Bosun]\\\" \"\n";
+        const QByteArray text = player1Head + damaged + "\n" + player1Tail + player2;
+        QVERIFY(writeFile(path, text));
+
+        std::int32_t bank = 0;
+        std::int16_t reelspeed = 0;
+        const QString said = capturingStderr([&] {
+            StoreMachine machine;
+            machine.play();
+            bank = machine.game.ended() ? machine.game.g.bank.value() : -1;
+            reelspeed = machine.game.g.reelspeed.value();
+        });
+        const auto disk = readOnDisk(path);
+        auto at = [&disk](const QString& key) {
+            return disk.count(key) != 0 ? disk.at(key) : QStringLiteral("<missing>");
+        };
+        const std::map<QString, QString> second{
+            {"howmanyspins", "1"}, {"soundonoff", "-1"},  {"machinepay", "2"},
+            {"winroll", "0"},      {"reelspeed", "8"},    {"amountinvested", "8000"},
+            {"wager", "300"},      {"total", "27"},       {"bank", "7727"},
+            {"games", "12"},       {"currentplayer", "Ben \"the = [Bosun]\" "}};
+        for (const auto& [key, value] : second) QCOMPARE(at("player2/" + key), value);
+        QCOMPARE(reelspeed, std::int16_t{4});
+        QCOMPARE(at("player1/bank"), QString::number(bank));
+        QCOMPARE(at("player1/games"), QStringLiteral("5"));
+        QCOMPARE(at("player1/machinepay"), QStringLiteral("3"));
+        QCOMPARE(at("player1/reelspeed"), QStringLiteral("4"));
+        QCOMPARE(at("player1/amountinvested"), QStringLiteral("9025"));
+        QCOMPARE(at("player1/currentplayer"), QStringLiteral("Ann"));
+        QCOMPARE(at("player1/logbook"), QStringLiteral("left by hand"));
+
+        // The file as the player left it is beside it, and standard error says so in one line.
+        QCOMPARE(bytesOf(path + ".bak"), text);
+        QCOMPARE(said, "slots-tilvo: kept a copy of " + path + " in " + path +
+                           ".bak: it could not be read back whole\n");
     }
 
     void aSaveOverAFileWithAReadErrorIsNotReportedAsFailed() {

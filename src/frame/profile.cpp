@@ -39,8 +39,8 @@ constexpr const char* kNameKey = "currentplayer";
 // A free-spin feature's state, kept beside the profile while one runs so that a program ended
 // without its close (killed, or the system going down) leaves the free spins still to play in
 // the store: how far the feature has come, whether its race is still to be sailed, and the bet
-// and ways its free spins pay on.  Both counters are 0 once the feature is banked.  The win so
-// far is not among them: the saved credit already holds it.
+// and ways its free spins pay on.  Every one of them is 0 while no feature is owed.  The win
+// so far is not among them: the saved credit already holds it.
 constexpr std::pair<const char*, Count TilvoFields::*> kFeatureKeys[] = {
     {"freespinsawarded", &TilvoFields::freespinsawarded},
     {"freespinsplayed", &TilvoFields::freespinsplayed},
@@ -127,8 +127,15 @@ void saveprofile(Game& game) {
         store.write(kProfileApp, section, k.key, std::to_string(value));
     }
     store.write(kProfileApp, section, kNameKey, game.g.currentplayer);
-    for (const auto& [key, count] : kFeatureKeys)
-        store.write(kProfileApp, section, key, std::to_string((game.f.*count).value()));
+    // A banked feature leaves some of its fields as they were (the award screens' flag stays
+    // up until the next trigger, the bet and ways are the machine's own): none of that is a
+    // feature still to play.  From the trigger until the take-win banks it, the free spins are
+    // owed, the last one played included.
+    const bool owed = game.f.freespinmode == kTrue || game.f.freespinsawarded > 0;
+    for (const auto& [key, count] : kFeatureKeys) {
+        const std::string value = owed ? std::to_string((game.f.*count).value()) : "0";
+        store.write(kProfileApp, section, key, value);
+    }
     if (!store.flush()) showFailedSave(game);
 }
 

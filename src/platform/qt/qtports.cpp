@@ -98,15 +98,14 @@ void QtSettingsStore::write(const std::string& app, const std::string& section,
 
 QString QtSettingsStore::save(File& file) {
     if (file.refused()) return file.refusal;
-    // Set over what is on disk now, as QSettings itself would merge them.
+    // Set over what is on disk now, so a value changed there by hand meanwhile is kept.
     QString failure;
     const QByteArray base = bytesOnDisk(file.path, &failure);
     if (!failure.isEmpty()) return failure;
-    const auto bytes = withValues(base, file.written);
-    if (!bytes) return QStringLiteral("the settings could not be put together");
+    const QByteArray bytes = withValues(base, file.written);
     // On a first start the store's folder does not exist yet.
     QDir().mkpath(folder_);
-    return replaceFile(file.path, *bytes);
+    return replaceFile(file.path, bytes);
 }
 
 bool QtSettingsStore::flush() {

@@ -1,43 +1,47 @@
-// A settings file on disk, read and written in QSettings' INI format without QSettings' own
-// lock beside it.
+// A settings file on disk: INI text as QSettings writes it, read, put together and written by
+// the game itself, in memory, with the file's only copies beside it.
 //
-// QSettings reads a hand-edited or damaged INI file as best it can: an unmatched quote turns the
-// rest of the file into one value, a stray line is dropped, and of a key that appears twice one
-// value survives.  Its next save writes back only what it read, so what it swallowed would be
-// gone.  These functions find such a file, so that a copy is kept before anything is written
-// over it.
+// Each line stands alone: a section header "[name]", a "key=value", a comment (";"), or a
+// damaged line that is not read.  Quotes and escapes never reach past the end of their line,
+// so a damaged line costs that line only, never the keys and sections after it.  Of a key
+// given twice the first counts.  A file that holds damage (or a section or key given twice) is
+// not read back whole; the game keeps a copy of it before anything is written over it, since a
+// save writes back the values alone, without comments or damage.
 //
-// QSettings also guards every write with a lock file beside the store ("sailing.conf.lock").
-// One left behind that it cannot remove (a directory) stops every save for ever, and one of
-// garbage holds a save up for half a minute.  The game's own lock already makes it the only
-// writer of its store, so the files are written here instead: QSettings makes the bytes in a
-// private scratch folder, and they replace the store in one rename.
+// Names and values are encoded as QSettings encodes them (percent escapes and a backslash for
+// each slash in names; quotes and backslash escapes in values), so a file written before reads
+// the same, and a file written here reads the same with QSettings.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <map>
-#include <optional>
 
 namespace tilvo::qt {
 
-// What a settings file holds, as QSettings reads it.
+// What a settings file holds.
 struct StoreContents {
     std::map<QString, QString> values;  // by full key: "section/key"
-    // Every section and key line on disk was read, each once, and nothing failed to parse.
+    // Every line was read, each section and key once, and nothing in it was damaged.
     bool whole = true;
 };
+
+// The values of the INI text `text`.
+StoreContents parseStore(QByteArrayView text);
 
 // Reads the settings file at `path`.  A missing file, and anything that is not a regular file
 // (there is nothing in it to lose), read as empty and whole; a file that cannot be read is not
 // whole.
 StoreContents readStore(const QString& path);
 
-// The bytes QSettings writes for the INI text `base` with `values` (full key to text) set over
-// it: the file's own order, comments dropped as QSettings drops them.  Nothing when they could
-// not be made.
-std::optional<QByteArray> withValues(const QByteArray& base,
-                                     const std::map<QString, QString>& values);
+// The INI text of `values` (full key to text), as QSettings lays it out: the sections in order
+// of their names, each with its keys in order.
+QByteArray formatStore(const std::map<QString, QString>& values);
+
+// The INI text `base` with `values` set over it.  What cannot be read in `base` is dropped, as
+// a save drops it; the caller has kept a copy of such a file.
+QByteArray withValues(QByteArrayView base, const std::map<QString, QString>& values);
 
 // The bytes of the file at `path`; empty for a missing file or anything that is not a regular
 // file.  The system's reason when it could not be read.
