@@ -30,8 +30,7 @@ void mnuplayer_Click(Game& game) {
     game.tilvo.doublebutton.enabled = false;
     game.tilvo.window.enabled = false;
     options::Form_Load(game);
-    game.options.window.left = 0;
-    game.options.window.top = 0;
+    game.options.window.place(0, 0);
     game.doEvents();
 }
 

@@ -110,8 +110,7 @@ void Form_Load(Game& game) {
         game.refuseToRun();
     }
     takeStoreLock(game);
-    window.left = 0;
-    window.top = 0;
+    window.place(0, 0);
     window.visible = true;
     loadSounds(game);
     g.playerslot = "1";
@@ -126,8 +125,7 @@ void Form_Load(Game& game) {
     if (g.machinepay == 0) g.machinepay = 5;
     if (g.reelspeed < 1) g.reelspeed = 1;
     if (g.soundonoff == kTrue) playSound(game, f.sounds.sndwin15);
-    window.left = 0;
-    window.top = 0;
+    window.place(0, 0);
     window.requestFocus(game.tilvo.play[1]);
 }
 

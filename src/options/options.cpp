@@ -318,8 +318,7 @@ void cmdlargescreen_Click(Game& game) {
     auto& screen = game.ports.screen;
     if (screen.widthPx() != 800 || screen.heightPx() != 600) {
         frame::changeresolution(game, 800, 600);
-        game.tilvo.window.left = 0;
-        game.tilvo.window.top = 0;
+        game.tilvo.window.place(0, 0);
     } else {
         game.ports.messages.show(kTitle, "Already 800 X 600 resolution !!\r",
                                  MessageIcon::Information, MessageButtons::Ok);
@@ -329,8 +328,7 @@ void cmdlargescreen_Click(Game& game) {
 
 void cmdorigonal_Click(Game& game) {
     frame::restoreresolution(game);
-    game.tilvo.window.left = 0;
-    game.tilvo.window.top = 0;
+    game.tilvo.window.place(0, 0);
     unload(game);
 }
 
@@ -345,8 +343,7 @@ void showAbout(Game& game) {
 
 void centreform(Game& game, Window& form) {
     if (game.tilvo.window.visible) return;
-    form.left = 0;
-    form.top = 0;
+    form.place(0, 0);
 }
 
 void aboutQueryUnload(Game& game) {
