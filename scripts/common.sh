@@ -17,12 +17,13 @@ PACKAGES=(
 
 # What the tests and benchmarks need beyond the game: their libraries, a private X server and
 # its tools for the tests of the real program and the display modes (xprop, in x11-utils, reads
-# which window a window belongs to), a headless Wayland compositor, a private sound server with a
-# null output and a sound file reader to hear what the game plays, a screen grabber to see what
-# it shows, and the validators of the installed desktop files.
+# which window a window belongs to), a window manager that frames and moves the windows there as
+# a desktop does, a headless Wayland compositor, a private sound server with a null output and a
+# sound file reader to hear what the game plays, a screen grabber to see what it shows, and the
+# validators of the installed desktop files.
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-xserver-utils x11-utils weston
+    xvfb xdotool x11-xserver-utils x11-utils openbox weston
     pulseaudio pulseaudio-utils sox imagemagick
     desktop-file-utils appstream
 )

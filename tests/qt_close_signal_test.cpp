@@ -1,8 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP reach the real machine on Qt as its close box does: at rest they
 // close it at once; during a spin the close waits until the spin has settled, so the spin's
-// stake and win are both in the saved credit; while a message box waits for its answer, the
-// close comes once it is answered.
+// stake and win are both in the saved credit.  A message box that waits for its answer is
+// answered as its close button would, and the machine closes then; a start that is being
+// refused ends with status 1.
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "app/closesignals.h"
 #include "support/qtenv.h"
 #include "support/qtmachine.h"
+#include "ui/formcanvas.h"
 
 using namespace tilvo::test;
 
@@ -31,6 +34,39 @@ public:
     tilvo::app::ChosenDraws script;
     int signalAtDraw = 0;
 };
+
+// Sends the program SIGTERM as soon as a message box waits for its answer.  A box still there
+// long after is answered by hand (Esc), so a signal that waits for the player fails the test
+// rather than hanging it.
+class SignalOnMessage final : public QObject {
+public:
+    SignalOnMessage() {
+        connect(&look_, &QTimer::timeout, this, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr) return;
+            if (!signalled) {
+                signalled = true;
+                std::raise(SIGTERM);
+                return;
+            }
+            // At least ten seconds of looks: the answer the signal owes never came.
+            if (++looks_ == 200) {
+                answeredByHand = true;
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        look_.start(50);
+    }
+    bool signalled = false;
+    bool answeredByHand = false;
+
+private:
+    QTimer look_;
+    int looks_ = 0;
+};
+
+// The messages of the running machine, and how the player brings each up.
+enum class Message { AutoplayNotice, DeleteQuestion, EmptyName, AlreadySmall };
 
 }  // namespace
 
@@ -93,42 +129,86 @@ private slots:
         QCOMPARE(display_.log, std::vector<std::string>{"restore"});
     }
 
-    // The close box cannot be used while a message box waits for its answer; a signal then
-    // closes the machine once the box is answered.
-    void aSignalWhileAMessageBoxWaitsClosesOnceItIsAnswered() {
+    // A logout cannot wait for the player: the message is answered as its close button would
+    // answer it (OK, or No to the delete question), which starts nothing and deletes nothing,
+    // and the machine closes at once, before the handler that showed it goes on.
+    void aSignalAnswersAWaitingMessageAsItsCloseButtonAndCloses_data() {
+        QTest::addColumn<Message>("message");
+        QTest::newRow("the autoplay notice") << Message::AutoplayNotice;
+        QTest::newRow("Options' delete question") << Message::DeleteQuestion;
+        QTest::newRow("Options' refusal of an empty name") << Message::EmptyName;
+        QTest::newRow("Options' already 800 x 600") << Message::AlreadySmall;
+    }
+    void aSignalAnswersAWaitingMessageAsItsCloseButtonAndCloses() {
+        QFETCH(Message, message);
         auto& game = machine_->game;
-        bool signalled = false;
-        bool answered = false;
-        bool endedBeforeTheAnswer = false;
-        int ticksShown = 0;
-        QTimer watch;
-        watch.setInterval(50);
-        connect(&watch, &QTimer::timeout, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box == nullptr) return;
-            if (!signalled) {
-                signalled = true;
-                std::raise(SIGTERM);
-            }
-            // Half a second with the signal waiting, then the player answers.
-            if (++ticksShown == 10) {
-                endedBeforeTheAnswer = game.ended();
-                answered = true;
-                QTest::keyClick(box, Qt::Key_Return);
-            }
-        });
-        watch.start();
-        // The autoplay notice: the first switch-on shows it.
-        clickOn(*machine_->window->widgetFor(game.tilvo.autoplayon));
-        watch.stop();
-        QVERIFY(signalled);
-        QVERIFY2(answered, "the box stayed until the player answered it");
-        QVERIFY(!endedBeforeTheAnswer);
+        auto& window = *machine_->window;
+        game.g.bank = 4321;
+        if (message != Message::AutoplayNotice) {
+            clickMenu(window, *window.menuAction(game.tilvo.mnuplayer));
+            QVERIFY(window.optionsWindow() != nullptr && window.optionsWindow()->isVisible());
+        }
+        SignalOnMessage signaller;
+        switch (message) {
+            case Message::AutoplayNotice: clickOn(*window.widgetFor(game.tilvo.autoplayon)); break;
+            case Message::DeleteQuestion: clickOn(optionsView(game.options.Btndeletedetails)); break;
+            case Message::EmptyName: pressKey(*window.optionsWindow(), Qt::Key_Return); break;
+            case Message::AlreadySmall:
+                screen_.width = 800;
+                screen_.height = 600;
+                clickOn(optionsView(game.options.cmdlargescreen));
+                break;
+        }
+        QVERIFY2(signaller.signalled, "no message came");
+        QVERIFY2(!signaller.answeredByHand, "the message waited for the player's answer");
         QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, 5000));
+        QCOMPARE(game.exitStatus(), 0);
+        // No spin was started and no player deleted: the credit saved is the credit there was.
+        QCOMPARE(game.g.games, 0);
+        QCOMPARE(stored("bank"), QStringLiteral("4321"));
         QCOMPARE(display_.log, std::vector<std::string>{"restore"});
+        QVERIFY(!window.isVisible());
+    }
+
+    // A start refused by its message (a desktop at 120 dots per inch, a copy already running
+    // on the store) ends with status 1 when a signal answers that message: nothing is saved
+    // and the display is not touched.
+    void aSignalEndsAStartBeingRefusedWithStatusOne_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("fonts at 120 dots per inch") << 120;
+        QTest::newRow("already running") << 96;
+    }
+    void aSignalEndsAStartBeingRefusedWithStatusOne() {
+        QFETCH(int, dpi);
+        // The machine of init() runs on the store; the signals go to the second start.
+        signals_.reset();
+        const QByteArray store = storeBytes();
+        FakeScreen screen;
+        screen.dpi = dpi;
+        FakeDisplayMode display;
+        tilvo::app::QtMachine second(
+            tilvo::app::QtMachine::Chosen{&draws_, nullptr, &display, &screen});
+        tilvo::app::CloseSignals closeSignals(second);
+        SignalOnMessage signaller;
+        QVERIFY(!second.start());
+        QVERIFY2(signaller.signalled, "no message came");
+        QVERIFY2(!signaller.answeredByHand, "the message waited for the player's answer");
+        QCOMPARE(second.game.exitStatus(), 1);
+        QVERIFY(!second.window->isVisible());
+        QCOMPARE(storeBytes(), store);
+        QVERIFY(display.log.empty());
     }
 
 private:
+    QWidget& optionsView(const tilvo::Control& control) {
+        return *machine_->window->optionsWindow()->canvas()->viewFor(control)->widget();
+    }
+    QByteArray storeBytes() {
+        QFile file(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                             QStringLiteral("SlotsTilvo"), QStringLiteral("sailing"))
+                       .fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString stored(const char* key) {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope,
                         QStringLiteral("SlotsTilvo"), QStringLiteral("sailing"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "frame/frame.h"
@@ -282,6 +283,60 @@ TEST_F(Shutdown, AnEndInsideAHandlerThatPumpsEventsEndsThatHandlerToo) {
     EXPECT_FALSE(resumed);
     EXPECT_TRUE(game.ended());
 }
+
+// A close the system asks for (a logout) while a message of the running machine waits: the
+// message gets the answer of its close button, and the machine closes as soon as it has gone,
+// before the handler that showed it goes on.
+struct WaitingMessageCase {
+    const char* message;
+    std::function<void(FakeMachine&)> bringUp;
+    std::int32_t bank;  // the credit saved at the close
+    friend std::ostream& operator<<(std::ostream& os, const WaitingMessageCase& c) {
+        return os << c.message;
+    }
+};
+
+class ASystemCloseOverAMessage : public Shutdown,
+                                 public ::testing::WithParamInterface<WaitingMessageCase> {};
+
+TEST_P(ASystemCloseOverAMessage, AnswersItAsItsCloseButtonAndClosesBeforeTheHandlerGoesOn) {
+    m.messages.whileShown = [&] { game.systemClose(); };
+    GetParam().bringUp(m);
+
+    ASSERT_EQ(m.messages.shown.size(), 1u);
+    EXPECT_TRUE(m.messages.dismissed);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(m.stored("player1", "bank"), std::to_string(GetParam().bank));
+    EXPECT_EQ(m.stored("player1", "games"), "0") << "no spin was started after the message";
+    EXPECT_EQ(m.display.log, std::vector<std::string>{"restore"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shutdown, ASystemCloseOverAMessage,
+    ::testing::Values(
+        WaitingMessageCase{"the autoplay notice",
+                           [](FakeMachine& m) { m.game.playerClick(m.game.tilvo.autoplayon); },
+                           1250},
+        WaitingMessageCase{"the delete question",
+                           [](FakeMachine& m) {
+                               m.game.playerMenu(m.game.tilvo.mnuplayer);
+                               m.game.playerClick(m.game.options.window,
+                                                  m.game.options.Btndeletedetails);
+                           },
+                           1250},
+        WaitingMessageCase{"a link that would not open",
+                           [](FakeMachine& m) {
+                               m.links.error = 1155;
+                               m.run([&] { frame::ExecuteLink(m.game, "mailto:sea@example.org"); });
+                           },
+                           1250},
+        WaitingMessageCase{"a failed save",
+                           [](FakeMachine& m) {
+                               m.settings.failFlush = true;
+                               m.game.playerClick(m.game.tilvo.COINSIN);
+                           },
+                           1275}),
+    test::PrintedName{});
 
 TEST(LargeFonts, AtOneHundredTwentyDpiTheMachineRefusesToStart) {
     FakeMachine m;

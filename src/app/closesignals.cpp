@@ -1,7 +1,5 @@
 #include "app/closesignals.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -61,21 +59,12 @@ void CloseSignals::received() {
     char bytes[64];
     while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
     }
-    if (closeAsked_) return;
+    if (closeAsked_ || machine_.game.ended()) return;
     closeAsked_ = true;
-    closeWhenFree();
-}
-
-void CloseSignals::closeWhenFree() {
-    if (machine_.game.ended()) return;
-    // While a message box waits for its answer, the close box cannot be used either: the close
-    // comes once it is answered.
-    if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(100, this, &CloseSignals::closeWhenFree);
-        return;
-    }
-    // The close box's own way in, so a close during a spin or a card waits as that one does.
-    machine_.pump.run([this] { machine_.game.playerClose(); });
+    // The close box's own way in, so a close during a spin or a card waits as that one does; a
+    // message that waits for its answer is answered first, as a logout cannot wait for the
+    // player.
+    machine_.pump.run([this] { machine_.game.systemClose(); });
 }
 
 }  // namespace tilvo::app

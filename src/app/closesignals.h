@@ -1,7 +1,9 @@
 // The system's requests to end the program: SIGTERM (a logout or a shutdown), SIGINT (Ctrl+C in
 // a terminal) and SIGHUP (the terminal goes away).  Each is a close of the machine, run exactly
 // as the close box runs it, so a feature is played out and banked, the profile saved and the
-// display given back before the program ends with status 0.
+// display given back before the program ends with status 0.  A message that waits for its
+// answer is answered as its close button would, and the close follows at once; a start that
+// is being refused (its message open) ends with status 1, as it would have.
 #pragma once
 
 #include <QObject>
@@ -28,7 +30,6 @@ public:
 
 private:
     void received();
-    void closeWhenFree();
 
     QtMachine& machine_;
     int pipe_[2] = {-1, -1};

@@ -28,8 +28,8 @@ void autoplayon_Click(Game& game) {
     auto& t = game.tilvo;
     t.window.keyPreview = false;
     if (!autoplayNoticeShown(game)) {
-        game.ports.messages.show(kAutoplayNoticeTitle, autoplayNoticeText(),
-                                 MessageIcon::Information, MessageButtons::Ok);
+        game.message(kAutoplayNoticeTitle, autoplayNoticeText(), MessageIcon::Information,
+                     MessageButtons::Ok);
     }
     markAutoplayNoticeShown(game);
     t.tmrautospin.setEnabled(true);

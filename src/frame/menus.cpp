@@ -30,8 +30,7 @@ void mnuplayer_Click(Game& game) {
     game.tilvo.doublebutton.enabled = false;
     game.tilvo.window.enabled = false;
     options::Form_Load(game);
-    game.options.window.left = 0;
-    game.options.window.top = 0;
+    game.options.window.place(0, 0);
     game.doEvents();
 }
 
@@ -40,9 +39,9 @@ void ExecuteLink(Game& game, const std::string& target) {
     const int error = game.ports.links.open(target);
     if (error != 0) {
         game.g.mousePointer = Pointer::Default;
-        game.ports.messages.show("ExecuteLink",
-                                 "error Opening Link to " + target + "\r\n\r\n" + std::to_string(error),
-                                 MessageIcon::None, MessageButtons::Ok);
+        game.message("ExecuteLink",
+                     "error Opening Link to " + target + "\r\n\r\n" + std::to_string(error),
+                     MessageIcon::None, MessageButtons::Ok);
     }
     game.g.mousePointer = Pointer::Default;
 }

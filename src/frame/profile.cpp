@@ -97,7 +97,7 @@ void showFailedSave(Game& game) {
     game.afterHandler([&game, text] {
         // The machine behind the message shows the credit it speaks of.
         game.redraw();
-        game.ports.messages.show("Slots Tilvo", text, MessageIcon::Critical, MessageButtons::Ok);
+        game.message("Slots Tilvo", text, MessageIcon::Critical, MessageButtons::Ok);
     });
 }
 

@@ -80,9 +80,7 @@ void takeStoreLock(Game& game) {
         case InstanceLock::Outcome::Taken: return;
         case InstanceLock::Outcome::HeldElsewhere:
             lock.report(kAlreadyRunning);
-            game.ports.messages.show("Slots Tilvo", kAlreadyRunning, MessageIcon::Information,
-                                     MessageButtons::Ok);
-            game.refuseToRun();
+            game.refuseToRun("Slots Tilvo", kAlreadyRunning);
         case InstanceLock::Outcome::Unavailable:
             lock.report("Slots Tilvo cannot tell whether another copy is running (" +
                         lock.problem() + "); playing on.");
@@ -102,16 +100,13 @@ void Form_Load(Game& game) {
     if (g.screendpi != 96) {
         // The layout is drawn for 96 dots per inch; at any other setting the game refuses to
         // run rather than show a broken machine.
-        game.ports.messages.show(kLargeFontsTitle, largeFontsText(), MessageIcon::Information,
-                                 MessageButtons::Ok);
         game.ports.messages.writeLine("Slots Tilvo does not run at " +
                                       std::to_string(g.screendpi.value()) +
                                       " dots per inch: set the desktop to 96 (small fonts).");
-        game.refuseToRun();
+        game.refuseToRun(kLargeFontsTitle, largeFontsText());
     }
     takeStoreLock(game);
-    window.left = 0;
-    window.top = 0;
+    window.place(0, 0);
     window.visible = true;
     loadSounds(game);
     g.playerslot = "1";
@@ -126,8 +121,7 @@ void Form_Load(Game& game) {
     if (g.machinepay == 0) g.machinepay = 5;
     if (g.reelspeed < 1) g.reelspeed = 1;
     if (g.soundonoff == kTrue) playSound(game, f.sounds.sndwin15);
-    window.left = 0;
-    window.top = 0;
+    window.place(0, 0);
     window.requestFocus(game.tilvo.play[1]);
 }
 

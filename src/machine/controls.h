@@ -107,8 +107,12 @@ enum class Pointer { Default, Hourglass };
 // A top-level window of the game.
 struct Window {
     std::string caption;
+    // Where the game last put the window, and how many times it has put it anywhere.  The
+    // player may move the window since, so each placing counts, even one at the place it had
+    // last time; between placings the window stays wherever the player leaves it.
     int left = 0;
     int top = 0;
+    int placings = 0;
     int clientWidth = 0;   // twips
     int clientHeight = 0;  // twips
     bool loaded = false;
@@ -127,6 +131,11 @@ struct Window {
     void requestFocus(const Control& control) {
         focus = &control;
         ++focusRequests;
+    }
+    void place(int newLeft, int newTop) {
+        left = newLeft;
+        top = newTop;
+        ++placings;
     }
 };
 

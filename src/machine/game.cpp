@@ -79,6 +79,43 @@ void Game::playerClose() {
     dispatch([this] { frame::Form_QueryUnload(*this); });
 }
 
+void Game::systemClose() {
+    if (ended_) return;
+    if (messagesWaiting_ > 0) {
+        closeAfterMessage_ = true;
+        ports.messages.dismiss();
+        return;
+    }
+    playerClose();
+}
+
+MessageAnswer Game::showMessage(const std::string& title, const std::string& text,
+                                MessageIcon icon, MessageButtons buttons) {
+    struct Waiting {
+        int& count;
+        explicit Waiting(int& c) : count(++c) {}
+        ~Waiting() { --count; }
+    } waiting(messagesWaiting_);
+    return ports.messages.show(title, text, icon, buttons);
+}
+
+MessageAnswer Game::message(const std::string& title, const std::string& text, MessageIcon icon,
+                            MessageButtons buttons) {
+    const MessageAnswer answer = showMessage(title, text, icon, buttons);
+    if (!closeAfterMessage_) return answer;
+    // A message shown over another one: the close answers that one too.
+    if (messagesWaiting_ > 0) {
+        ports.messages.dismiss();
+        return answer;
+    }
+    closeAfterMessage_ = false;
+    playerClose();
+    // Closed: what the handler would do after its message (start autoplay, say) is not done.
+    // A close that waits (for a spin to settle) comes in its time.
+    if (ended_) throw ProgramEnded{};
+    return answer;
+}
+
 Game::InputHold::InputHold(Game& game) : game_(game) { ++game_.inputHolds_; }
 
 Game::InputHold::~InputHold() {
@@ -119,7 +156,8 @@ void Game::endProgram() {
     throw ProgramEnded{};
 }
 
-void Game::refuseToRun() {
+void Game::refuseToRun(const std::string& title, const std::string& text) {
+    showMessage(title, text, MessageIcon::Information, MessageButtons::Ok);
     exitStatus_ = 1;
     endProgram();
 }

@@ -67,6 +67,16 @@ public:
     void playerKey(int key);
     // The player closes the main window.
     void playerClose();
+    // The system asks the program to end (a logout or a shutdown, Ctrl+C): the machine closes
+    // as through its close box.  A message that waits for its answer is answered first as its
+    // close button would, and the machine closes as soon as that message has gone, before the
+    // handler that showed it goes on.
+    void systemClose();
+
+    // Shows a message of the running machine and returns the player's answer.  A close the
+    // system asked for while it waited closes the machine then, ending the handler here.
+    MessageAnswer message(const std::string& title, const std::string& text, MessageIcon icon,
+                          MessageButtons buttons);
 
     // While one of these lives, the player's input (clicks, menu choices, keys, a close
     // request) is held back: a handler that must run to its end undisturbed, such as a card
@@ -98,20 +108,25 @@ public:
     void redraw();
 
     [[noreturn]] void endProgram();
-    // Ends the program at its start because it cannot play here, with a failure status, so
-    // that a launcher or a script that started it sees it did not run.
-    [[noreturn]] void refuseToRun();
+    // Ends the program at its start because it cannot play here, once the player has read
+    // why in a message (or the system has asked the program to end while it waited), with a
+    // failure status, so that a launcher or a script that started it sees it did not run.
+    [[noreturn]] void refuseToRun(const std::string& title, const std::string& text);
 
 private:
     // Holds a piece of the player's input while input is held (true), to be run again later;
     // false when it may be handled now.
     bool holdInput(const std::function<void()>& input);
+    MessageAnswer showMessage(const std::string& title, const std::string& text, MessageIcon icon,
+                              MessageButtons buttons);
 
     bool ended_ = false;
     int running_ = 0;  // handlers on the stack, started by dispatch
     std::vector<std::function<void()>> afterHandler_;
     int exitStatus_ = 0;
     int inputHolds_ = 0;
+    int messagesWaiting_ = 0;
+    bool closeAfterMessage_ = false;  // the system asked for the close while a message waited
     std::vector<std::function<void()>> heldInput_;
 };
 

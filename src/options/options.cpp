@@ -286,7 +286,7 @@ void player1_KeyPress(Game& game, int& keyAscii) {
                           : characters(text) > 12 ? "Name Too Long"
                                                   : nullptr;
     if (refusal != nullptr) {
-        game.ports.messages.show(kTitle, refusal, MessageIcon::Information, MessageButtons::Ok);
+        game.message(kTitle, refusal, MessageIcon::Information, MessageButtons::Ok);
         o.player1.caption.clear();
         o.lblcurrentplayer.caption = "Current Player  " + upperCase(g.currentplayer);
         return;
@@ -300,7 +300,7 @@ void player1_KeyPress(Game& game, int& keyAscii) {
 }
 
 void Btndeletedetails_Click(Game& game) {
-    const MessageAnswer answer = game.ports.messages.show(
+    const MessageAnswer answer = game.message(
         kTitle, "Are you sure you want to Delete Current Player's Details ?",
         MessageIcon::Critical, MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
@@ -318,19 +318,17 @@ void cmdlargescreen_Click(Game& game) {
     auto& screen = game.ports.screen;
     if (screen.widthPx() != 800 || screen.heightPx() != 600) {
         frame::changeresolution(game, 800, 600);
-        game.tilvo.window.left = 0;
-        game.tilvo.window.top = 0;
+        game.tilvo.window.place(0, 0);
     } else {
-        game.ports.messages.show(kTitle, "Already 800 X 600 resolution !!\r",
-                                 MessageIcon::Information, MessageButtons::Ok);
+        game.message(kTitle, "Already 800 X 600 resolution !!\r", MessageIcon::Information,
+                     MessageButtons::Ok);
     }
     unload(game);
 }
 
 void cmdorigonal_Click(Game& game) {
     frame::restoreresolution(game);
-    game.tilvo.window.left = 0;
-    game.tilvo.window.top = 0;
+    game.tilvo.window.place(0, 0);
     unload(game);
 }
 
@@ -345,8 +343,7 @@ void showAbout(Game& game) {
 
 void centreform(Game& game, Window& form) {
     if (game.tilvo.window.visible) return;
-    form.left = 0;
-    form.top = 0;
+    form.place(0, 0);
 }
 
 void aboutQueryUnload(Game& game) {

@@ -114,6 +114,9 @@ public:
     // Shows a modal message and returns the button the player pressed.
     virtual MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                                MessageButtons buttons) = 0;
+    // Answers the message that waits for the player, if one does, as its close button or Esc
+    // would: OK, or No, the answer that changes nothing.  Its show() then returns that answer.
+    virtual void dismiss() = 0;
     // Says a message once more as one line on standard error, where a launcher or a script
     // that started the program reads it.
     virtual void writeLine(const std::string& line) = 0;

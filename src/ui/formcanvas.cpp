@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QWindow>
 #include <QPainter>
 
@@ -47,6 +48,13 @@ FormCanvas::FormCanvas(Game& game, qt::QtEventPump& pump, Art& art, const Window
         }
         views_.push_back(view);
     }
+}
+
+void place(QWidget& window, const Window& where) {
+    // The size first: a layout that settles it only at the first showing would then place the
+    // client area at the point, and the title bar above the screen.
+    if (QLayout* layout = window.layout()) layout->activate();
+    window.move(where.left / kTwipsPerPixel, where.top / kTwipsPerPixel);
 }
 
 void FormCanvas::sync() {
@@ -101,9 +109,14 @@ void SideWindow::sync() {
     if (this->size() != size) setFixedSize(size);
     canvas_->sync();
     if (isEnabled() != window_.enabled) setEnabled(window_.enabled);
-    const QPoint place(window_.left / kTwipsPerPixel, window_.top / kTwipsPerPixel);
-    if (pos() != place) move(place);
-    if (window_.visible && !isVisible()) {
+    // Each opening loads the window afresh at its place, and the game may place it again while
+    // it is open; in between it stays wherever the player moves it.
+    const bool opening = window_.visible && !isVisible();
+    if (opening || window_.placings != placings_) {
+        placings_ = window_.placings;
+        place(*this, window_);
+    }
+    if (opening) {
         // Only the window system's window belongs to the owner: a Qt parent widget would
         // disable this window with the main window, which the game disables while it is open.
         create();

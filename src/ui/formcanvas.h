@@ -40,6 +40,11 @@ private:
     std::vector<ControlView*> views_;
 };
 
+// Puts a top-level window at the game's Left and Top: its frame's top left corner (the title
+// bar and borders a window manager draws round it) at that point of the screen, whether the
+// window shows yet or not.
+void place(QWidget& window, const Window& where);
+
 // A side window: a fixed-size top-level window around its canvas.  It belongs to `owner`
 // (the main window), so a desktop keeps it above that window.
 class SideWindow final : public QWidget {
@@ -64,6 +69,7 @@ private:
     QWidget& owner_;
     const Control* focused_ = nullptr;
     int focusRequests_ = 0;
+    int placings_ = 0;  // the game's placings of the window carried out
 };
 
 }  // namespace tilvo::ui

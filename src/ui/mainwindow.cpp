@@ -48,8 +48,12 @@ void MainWindow::sync() {
     }
     canvas_->sync();
     setEnabled(w.enabled);
-    const QPoint place(w.left / kTwipsPerPixel, w.top / kTwipsPerPixel);
-    if (pos() != place) move(place);
+    // The window moves only when the game places it; anywhere else it is the player's.  A
+    // placing before the first showing is where the window first appears.
+    if (w.placings != placings_) {
+        placings_ = w.placings;
+        place(*this, w);
+    }
     if (w.visible && !isVisible()) show();
     if (!w.visible && isVisible()) hide();
     if (w.focus != focused_ || w.focusRequests != focusRequests_) {

@@ -56,6 +56,7 @@ private:
     std::vector<std::pair<const MenuEntry*, QAction*>> menus_;
     const Control* focused_ = nullptr;
     int focusRequests_ = 0;
+    int placings_ = 0;  // the game's placings of the window carried out
     std::string title_;               // the caption last put on the window
     std::optional<Pointer> pointer_;  // the mouse pointer last put on the window
     std::unique_ptr<SideWindow> options_;

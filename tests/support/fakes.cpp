@@ -175,7 +175,9 @@ std::span<const std::uint8_t> FakeResources::wave(const std::string& name) {
 MessageAnswer FakeMessageBoxes::show(const std::string& title, const std::string& text,
                                      MessageIcon icon, MessageButtons buttons) {
     shown.push_back({title, text, icon, buttons});
-    if (!answers.empty()) {
+    dismissed = false;
+    if (whileShown) whileShown();
+    if (!dismissed && !answers.empty()) {
         auto answer = answers.front();
         answers.pop_front();
         return answer;

@@ -230,10 +230,15 @@ public:
     };
     MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                        MessageButtons buttons) override;
+    void dismiss() override { dismissed = true; }
     void writeLine(const std::string& line) override { lines.push_back(line); }
     std::vector<Shown> shown;
     std::vector<std::string> lines;  // written on standard error
     std::deque<MessageAnswer> answers;  // then Ok / No
+    // Runs while a message waits for its answer, as the system's requests do.
+    std::function<void()> whileShown;
+    // dismiss() answered the message that waited: it returns Ok / No whatever `answers` holds.
+    bool dismissed = false;
 };
 
 // Every fake port but the random source.

@@ -14,6 +14,12 @@
 #   private_display_use MODE           # puts MODE in force (screen resized to it) with xrandr
 #   private_home DIR                   # exports XDG_CONFIG_HOME=DIR/config and
 #                                      # XDG_RUNTIME_DIR=DIR/runtime (mode 700), both made
+#   private_wm_start || exit 77
+#       starts the window manager openbox (its default configuration, its files in a folder of
+#       its own, no session manager) on the private X server, as a desktop has one: it frames
+#       the windows, places those that ask for no place of their own, and moves them when told
+#       to.  True once it manages the screen; returns 1 with the reason on standard error where
+#       it cannot start; stopped at exit.
 #   private_sound_start || exit 77
 #       starts PulseAudio whose only output is the null sink "tilvo_test" (the default sink;
 #       record it from "tilvo_test.monitor") and exports PULSE_SERVER, which is all its
@@ -31,7 +37,8 @@
 #                                      # matches NAME (xdotool's pattern), waiting up to
 #                                      # SECONDS; false when none came or PID ended first
 #
-# Xvfb's process id is in private_xvfb_pid, the sound server's in private_sound_pid.
+# Xvfb's process id is in private_xvfb_pid, the window manager's in private_wm_pid, the sound
+# server's in private_sound_pid.
 
 private_exit_actions=()
 private_pids=()
@@ -176,6 +183,32 @@ private_home() {
     export XDG_CONFIG_HOME=$1/config XDG_RUNTIME_DIR=$1/runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+private_wm_start() {
+    local tool
+    for tool in openbox xprop; do
+        command -v "$tool" >/dev/null || {
+            echo "$tool is not installed (apt packages openbox, x11-utils)" >&2
+            return 1
+        }
+    done
+    private_folder
+    local home=$private_tmp/wm
+    mkdir -p "$home"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+        XDG_DATA_HOME=$home/data openbox --sm-disable >"$home/wm.log" 2>&1 &
+    private_wm_pid=$!
+    private_pids+=("$private_wm_pid")
+    # A window manager that has taken the screen names its check window on the root window.
+    private_wait 20 "$private_wm_pid" private_wm_running || {
+        echo "the window manager did not start:" >&2
+        cat "$home/wm.log" >&2
+        return 1
+    }
+}
+private_wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 private_sound_start() {

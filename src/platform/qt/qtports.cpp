@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QResource>
 #include <QTimer>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tilvo::qt {
 
@@ -405,14 +407,21 @@ MessageAnswer QtMessageBoxes::show(const std::string& title, const std::string& 
         case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     }
-    if (buttons == MessageButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return MessageAnswer::Ok;
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    if (yesNo) box.setDefaultButton(QMessageBox::No);
+    // What the close button and Esc answer, and dismiss().
+    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
+    const QPointer<QMessageBox> outer = std::exchange(waiting_, &box);
+    const int pressed = box.exec();
+    waiting_ = outer;
+    if (!yesNo) return MessageAnswer::Ok;
+    return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void QtMessageBoxes::dismiss() {
+    if (waiting_ == nullptr) return;
+    if (QAbstractButton* answer = waiting_->escapeButton()) answer->click();
 }
 
 void QtMessageBoxes::writeLine(const std::string& line) {

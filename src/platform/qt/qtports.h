@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -158,10 +159,12 @@ public:
     void belongTo(std::function<QWidget*()> frontWindow) { frontWindow_ = std::move(frontWindow); }
     MessageAnswer show(const std::string& title, const std::string& text, MessageIcon icon,
                        MessageButtons buttons) override;
+    void dismiss() override;
     void writeLine(const std::string& line) override;
 
 private:
     std::function<QWidget*()> frontWindow_;
+    QPointer<QMessageBox> waiting_;  // the message that waits for its answer
 };
 
 }  // namespace tilvo::qt
