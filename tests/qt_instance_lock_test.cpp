@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/qt/qtports.h"
+#include "support/qtenv.h"
 
 using tilvo::InstanceLock;
 using tilvo::qt::QtInstanceLock;
@@ -178,7 +179,7 @@ private slots:
             "> '%2'; true").arg(lock.path(), inherited);
         QProcess child;
         child.start("sh", {"-c", script});
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(tilvo::test::kHangMs));
         QFile list(inherited);
         QVERIFY(list.open(QIODevice::ReadOnly));
         QCOMPARE(list.readAll(), QByteArray());
@@ -219,7 +220,7 @@ private slots:
             const qsizetype name = line.lastIndexOf(')');
             return name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'Z';
         };
-        QTRY_VERIFY(zombie());
+        QTRY_VERIFY_WITH_TIMEOUT(zombie(), tilvo::test::kHangMs);
         QVERIFY(QFile::exists(folder + "/slots-tilvo.lock"));
 
         QtInstanceLock lock(folder);
