@@ -61,9 +61,11 @@ record() {
     parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$wav" &
     rec=$!
     private_at_exit "kill $rec 2>/dev/null"
-    has_begun() { ((${#1} > 0 && $(recorded_ms "$1") > 20)); }
-    private_wait 60 "$rec" has_begun "$wav" || fail "$name: the recorder did not start"
-    # When the recording began: now, less what it holds.
+    has_begun() { (($(recorded_ms "$wav") > 20)); }
+    private_wait 60 "$rec" has_begun || fail "$name: the recorder did not start"
+    # When the recording began, roughly: now, less what it holds.  The sound server hands the
+    # recorder what it plays in pieces, up to seconds apart, so the recording itself tells
+    # where the click lies.
     started=$(($(now_ms) - $(recorded_ms "$wav")))
     "$probe" "$name" >"$work/$name.out" 2>"$work/$name.err"
     local status=$?
@@ -77,9 +79,9 @@ record() {
     read -r -a paused < <(awk '/^paused from/ { print $3, $5 }' "$work/$name.out")
     [[ -n $clicked && ${#rests[@]} == 5 ]] || fail "$name: the probe said nothing of its spin"
     near=$((clicked - started))
-    # Recorded on until a second past the last moment, as far as the click may be looked for.
+    # Recorded on past the last moment as far as the click may be looked for.
     last=${paused[1]:-${rests[4]}}
-    enough() { (($(recorded_ms "$wav") > near + last + 1500)); }
+    enough() { (($(recorded_ms "$wav") > near + last + 3000)); }
     private_wait 60 "$rec" enough || fail "$name: the recording stopped short"
     kill -INT "$rec"
     wait "$rec" 2>/dev/null
@@ -203,8 +205,9 @@ for case in "${cases[@]}"; do
         esac
         asked=()
         for reel in 0 1 2 3 4; do asked+=("$(sound "${wanted[reel]}")@${rests[reel]}"); done
+        # The feature's long sound, alone of its kind, settles where the click lies best.
+        [[ $case == lose ]] || asked+=("$(sound feature)@${paused[0]}")
         if [[ $case == lighthouses ]]; then
-            asked+=("$(sound feature)@${paused[0]}")
             heard "$case" "${asked[@]}" ||
                 fail "$case: not every reel's stop or lighthouse sound started as its reel came to rest, in order"
             echo "$case: each reel's stop or lighthouse sound started as its reel came to rest, in order"

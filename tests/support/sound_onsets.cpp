@@ -8,12 +8,13 @@
 // Every file is raw signed 16-bit little-endian stereo at 44100 Hz (the recording's format; the
 // test converts the game's sounds to it).  SOUND@MS: a sound the game asked for MS ms after the
 // click, in order.  NEAR_MS: about where the click lies in the recording, from the clocks; the
-// click's true place is looked for within a second of it, as the place where all the sounds
-// together match best.  Prints where the click lies and where each sound starts; exits 0 when
-// every sound starts near its own moment (after halfway from the moment before, before the
-// moment after) and in order, 1 when one does not, 2 on a wrong call.  With --click, only
-// where the click lies.
+// click's true place is looked for within two and a half seconds of it, as the place where all
+// the sounds together match best.  Prints where the click lies and where each sound starts;
+// exits 0 when every sound starts near its own moment (after halfway from the moment before,
+// before the moment after) and in order, 1 when one does not, 2 on a wrong call.  With
+// --click, only where the click lies.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,7 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int kChannels = 2;
 constexpr double kOpeningMs = 25.0;   // how much of each sound's opening is matched
-constexpr double kSearchMs = 1000.0;  // how far the click may lie from where the clocks put it
+constexpr double kSearchMs = 2500.0;  // how far the click may lie from where the clocks put it
 constexpr double kSlackMs = 10.0;     // how far one sound may start apart from the others' fit
 constexpr double kHeard = 0.6;        // the least match of a sound that started
 
@@ -77,10 +78,17 @@ class Recording {
         const auto from = static_cast<std::size_t>(at * kChannels);
         const double energy = energy_[from + static_cast<std::size_t>(n)] - energy_[from];
         if (energy < 1e-9) return 0;
-        double sum = 0;
+        // Eight sums side by side, so the compiler keeps them in one vector register.
+        std::array<float, 8> sums{};
         const float* x = samples_.data() + from;
-        for (std::size_t i = 0; i < sound.opening.size(); ++i)
-            sum += double{x[i]} * sound.opening[i];
+        const float* t = sound.opening.data();
+        const std::size_t whole = sound.opening.size() / 8 * 8;
+        for (std::size_t i = 0; i < whole; i += 8) {
+            for (std::size_t k = 0; k < 8; ++k) sums[k] += x[i + k] * t[i + k];
+        }
+        double sum = 0;
+        for (float part : sums) sum += part;
+        for (std::size_t i = whole; i < sound.opening.size(); ++i) sum += double{x[i]} * t[i];
         return sum / std::sqrt(energy) / sound.norm;
     }
 
