@@ -123,12 +123,18 @@ sounding() {
 }
 
 # Whether a sound begins from..to ms into a recording: a hundredth of a second that sounds, at
-# least twice as loud as the one 20 ms before it (the sound before may still ring out).
+# least twice as loud as the one 20 ms before it (the sound before may still ring out).  With
+# --list, prints when sounds began, in ms after AT, instead.
 begins() {
-    loudness "$1" | awk -v from="$2" -v to="$3" '
+    local list=
+    [[ $1 == --list ]] && list=$2 && shift 2
+    loudness "$1" | awk -v from="$2" -v to="$3" -v list="$list" '
         { t = (NR - 1) * 10; p[NR] = $1
-          if ($1 > 0.05 && $1 >= 2 * p[NR - 2] && t >= from && t <= to) n++ }
-        END { exit !(n > 0) }'
+          begin = $1 > 0.05 && $1 >= 2 * p[NR - 2]
+          if (begin && t >= from && t <= to) {
+              n++; if (list != "" && !began) printf " %d", t - list }
+          began = begin }
+        END { if (list != "") print ""; exit !(n > 0) }'
 }
 
 # A recording made here from the game's sounds, each cut by the next as the game cuts them,
@@ -214,14 +220,18 @@ for case in "${cases[@]}"; do
             continue
         fi
         # The slowest reels rest a third of a second apart: a sound must begin nearer to each
-        # reel's rest than to its neighbours'.
+        # reel's rest than to its neighbours' (after the last reel no sound comes before the
+        # feature's, 31 frames later).
         heard --click "$case" "${asked[@]}"
         for reel in 0 1 2 3 4; do
             at=$((click_ms + rests[reel]))
             before=$((reel > 0 ? click_ms + rests[reel - 1] : at - 150))
-            after=$((reel < 4 ? click_ms + rests[reel + 1] : at + 150))
-            begins "$work/$case.wav" $(((before + at) / 2)) $(((at + after) / 2)) ||
+            after=$((reel < 4 ? (at + click_ms + rests[reel + 1]) / 2 : at + 250))
+            begins "$work/$case.wav" $(((before + at) / 2)) "$after" || {
+                echo "sounds began at$(begins --list "$click_ms" "$work/$case.wav" "$click_ms" \
+                    $((click_ms + rests[4] + 1000))) ms after the click"
                 fail "$case: no sound began as reel $((reel + 1)) came to rest (${rests[reel]} ms after the click)"
+            }
         done
         echo "$case: a sound began as each reel came to rest"
         if [[ $case == trigger ]]; then

@@ -33,6 +33,7 @@ constexpr int kChannels = 2;
 constexpr double kOpeningMs = 25.0;   // how much of each sound's opening is matched
 constexpr double kSearchMs = 2500.0;  // how far the click may lie from where the clocks put it
 constexpr double kSlackMs = 10.0;     // how far one sound may start apart from the others' fit
+constexpr double kHeldUpMs = 100.0;   // how far a sound held up may start from the rough fit
 constexpr double kHeard = 0.6;        // the least match of a sound that started
 
 long frames(double ms) { return std::lround(ms * kRate / 1000.0); }
@@ -179,12 +180,21 @@ int main(int argc, char** argv) {
     auto [roughClick, score] = bestFit(true);
     if (score < kHeard) roughClick = bestFit(false).first;
     // Then exactly: the middle of where the sounds that were heard start, against their moments.
+    // Each is looked for up to a tenth of a second from that fit, or half the way to the moment
+    // of a neighbour if that is nearer: a sound may be held up for a while (the one that gave
+    // the fit too), but most of them are not.
     std::vector<long> offsets;
-    for (const Sound& sound : sounds) {
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& sound = sounds[i];
+        long reach = frames(kHeldUpMs);
+        if (i > 0) reach = std::min(reach, frames(sound.moment - sounds[i - 1].moment) / 2);
+        if (i + 1 < sounds.size())
+            reach = std::min(reach, frames(sounds[i + 1].moment - sound.moment) / 2);
+        reach = std::max(reach, slack);
         const long around = roughClick + frames(sound.moment);
         long bestAt = around;
         double best = -1;
-        for (long at = around - slack; at <= around + slack; ++at) {
+        for (long at = around - reach; at <= around + reach; ++at) {
             const double m = recording.match(sound, at);
             if (m > best) best = m, bestAt = at;
         }
