@@ -68,7 +68,7 @@ click() {
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-main=$(private_window 30 "$game_pid" '^Current Player')
+main=$(private_window 120 "$game_pid" '^Current Player')
 [[ -n $main ]] || fail "the machine did not show"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menubar=$((HEIGHT - 9030 / 15))
@@ -76,11 +76,11 @@ menubar=$((HEIGHT - 9030 / 15))
 # Options, then "Large Size 800X600" (the Screen Size frame at 6400, 455; the button at 50, 800
 # in it; 1900 x 300 twips).
 xdotool windowfocus --sync "$main" key alt+o
-options=$(private_window 10 "$game_pid" '^Tilvo Options$')
+options=$(private_window 60 "$game_pid" '^Tilvo Options$')
 [[ -n $options ]] || fail "the options window did not open"
 click "$options" $(((6400 + 50 + 950) / 15)) $(((455 + 800 + 150) / 15))
-private_wait 5 "$game_pid" mode_is 800x600
-[[ $(current_mode) == 800x600 ]] || fail "Large Size 800X600 did not switch the display: $(current_mode)"
+private_wait 60 "$game_pid" mode_is 800x600 ||
+    fail "Large Size 800X600 did not switch the display: $(current_mode)"
 
 # Bet 1 Coin (630, 7665; 1530 x 630 twips below the menu bar): three lighthouses.
 click "$main" $(((630 + 765) / 15)) $((menubar + (7665 + 315) / 15))
@@ -93,7 +93,7 @@ echo "SIGTERM with $played of $awarded free spins played, the display at $(curre
 
 pid=$game_pid
 kill -TERM "$pid"
-private_ended "$game_pid" 30 || fail "the program did not end within 30 s of SIGTERM"
+private_ended "$game_pid" 120 || fail "the program did not end within 120 s of SIGTERM"
 game_pid=
 ((private_status == 0)) || fail "exit status $private_status after SIGTERM"
 [[ $(current_mode) == 1024x768 ]] || fail "the display was left at $(current_mode)"

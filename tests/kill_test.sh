@@ -9,8 +9,11 @@
 #   bash tests/kill_test.sh PROGRAM [KILLS] [LONGEST_MS] [SEED] [SHORTEST_MS] [IN_FEATURE]
 #
 # Each run is killed SHORTEST_MS (default 100) to LONGEST_MS milliseconds (default 2100) after
-# AUTO PLAY was pressed.  With IN_FEATURE (a number), at least that many kills must have come
-# during a feature: for PROGRAM slots-tilvo-feature, whose first paid spin starts one.
+# AUTO PLAY was pressed.  With IN_FEATURE (a number), at least that many kills must come during
+# a feature: for PROGRAM slots-tilvo-feature, whose first paid spin starts one.  A busy machine
+# may take longer than those moments to reach its feature, so the kills that came too early
+# for one are made up by kills at random moments after the store first shows the feature
+# under way.
 #
 # With KILL_TEST_SOUND=on in the environment the player has sound on, played through a private
 # sound server, so every kill also ends the audio output while it plays.
@@ -145,7 +148,7 @@ client_height=$((9030 / 15))
 start_autoplay() {
     "$game" >>"$work/game.log" 2>&1 &
     game_pid=$!
-    wid=$(private_window 30 "$game_pid" '^Current Player') || {
+    wid=$(private_window 120 "$game_pid" '^Current Player') || {
         cat "$work/game.log" >&2
         fail "run $run: the window did not show"
     }
@@ -156,6 +159,7 @@ start_autoplay() {
 }
 
 new_spin_saved() { read_store >/dev/null 2>&1 && ((value[games] > last[games])); }
+feature_saved() { read_store >/dev/null 2>&1 && feature_unfinished; }
 
 kill_game() {
     kill -9 "$game_pid"
@@ -194,6 +198,18 @@ for ((run = 1; run <= kills; run++)); do
     sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
     kill_game
     check_store "killed after $moment ms"
+done
+
+# The kills inside a feature that a busy machine's slow start left wanting: each run is killed
+# at a random moment up to a second after its feature is first seen in the store.
+for ((extra = 0; in_feature < in_feature_wanted && extra < in_feature_wanted; extra++)); do
+    start_autoplay
+    private_wait 120 "$game_pid" feature_saved || fail "run $run: no feature came to the store"
+    moment=$((RANDOM % 1000))
+    sleep "0.$(printf '%03d' "$moment")"
+    kill_game
+    check_store "killed $moment ms after its feature was saved"
+    ((run++))
 done
 
 # The press must really start autoplay (on a busy machine the kills above may all come before

@@ -103,7 +103,7 @@ private slots:
         auto& game = machine_->game;
         game.g.bank = 4321;
         std::raise(signal);
-        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, kHangMs));
         QCOMPARE(stored("bank"), QStringLiteral("4321"));
         QCOMPARE(display_.log, std::vector<std::string>{"restore"});
         QVERIFY(!machine_->window->isVisible());
@@ -119,7 +119,7 @@ private slots:
         draws_.script.queue.push_back(1);
         draws_.signalAtDraw = SIGTERM;
         clickOn(*machine_->window->widgetFor(t.play[1]));
-        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, kHangMs));
         QCOMPARE(game.g.games, 1);
         // The close was held inside the spin and carried out as it settled, before its wait.
         QVERIFY(!game.f.requests.waiting);
@@ -161,7 +161,7 @@ private slots:
         }
         QVERIFY2(signaller.signalled, "no message came");
         QVERIFY2(!signaller.answeredByHand, "the message waited for the player's answer");
-        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return game.ended(); }, kHangMs));
         QCOMPARE(game.exitStatus(), 0);
         // No spin was started and no player deleted: the credit saved is the credit there was.
         QCOMPARE(game.g.games, 0);

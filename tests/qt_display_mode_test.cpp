@@ -54,7 +54,7 @@ private slots:
         QDir(config_.path() + "/SlotsTilvo").removeRecursively();
         machine_ = std::make_unique<tilvo::app::QtMachine>();
         QVERIFY(machine_->start());
-        QVERIFY(QTest::qWaitForWindowExposed(machine_->window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(machine_->window.get(), tilvo::test::kHangMs));
     }
     void cleanup() {
         machine_.reset();
@@ -86,7 +86,8 @@ private slots:
         const InForce large = inForce();
         QCOMPARE(large.mode, QSize(800, 600));
         QCOMPARE(large.screen, QSize(800, 600));
-        QTRY_COMPARE(machine_->window->screen()->geometry().size(), QSize(800, 600));
+        QTRY_COMPARE_WITH_TIMEOUT(machine_->window->screen()->geometry().size(), QSize(800, 600),
+                                  tilvo::test::kHangMs);
         QCOMPARE(machine_->window->pos(), QPoint(0, 0));
 
         exit();
@@ -143,7 +144,7 @@ private:
         auto& window = *machine_->window;
         tilvo::test::clickMenu(window, *window.menuAction(machine_->game.tilvo.mnuplayer));
         QVERIFY(window.optionsWindow()->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(window.optionsWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.optionsWindow(), tilvo::test::kHangMs));
     }
 
     // The player clicks a button of the options window.

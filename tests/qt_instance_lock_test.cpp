@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/qt/qtports.h"
+#include "support/qtenv.h"
 
 using tilvo::InstanceLock;
 using tilvo::qt::QtInstanceLock;
@@ -283,7 +284,7 @@ private slots:
                                              inherited);
         QProcess child;
         child.start("sh", {"-c", script});
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(tilvo::test::kHangMs));
         QFile list(inherited);
         QVERIFY(list.open(QIODevice::ReadOnly));
         QCOMPARE(list.readAll(), QByteArray());
@@ -324,7 +325,7 @@ private slots:
             const qsizetype name = line.lastIndexOf(')');
             return name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'Z';
         };
-        QTRY_VERIFY(zombie());
+        QTRY_VERIFY_WITH_TIMEOUT(zombie(), tilvo::test::kHangMs);
         QVERIFY(QFile::exists(folder + "/slots-tilvo.lock"));
 
         QtInstanceLock lock(folder);

@@ -146,7 +146,10 @@ private slots:
         // Clubs loses the bet on hearts; hearts would win a second one.
         m.draws.script({2, 1});
         doubleClickOn(*m.view(t.suitbet[1]));
-        QTest::qWait(50);  // the event loop takes the held click
+        // The held click went back to the event loop: a mark posted after it runs after it.
+        bool heldClickTaken = false;
+        QTimer::singleShot(0, [&] { heldClickTaken = true; });
+        QVERIFY(m.waitFor([&] { return heldClickTaken; }));
         QVERIFY(!m.controlWidget(t.pandouble)->shown());
         QCOMPARE(int{game.f.historycount}, 1);
         QVERIFY(t.historypic[1].visible);

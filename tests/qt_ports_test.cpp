@@ -696,7 +696,7 @@ private slots:
             QVERIFY(writeFile(leftoverPath, seededBytes(0x5eed0003, 200)));
         }
 
-        // The saves run beside the test, which gives up on them after a few seconds.
+        // The saves run beside the test, which gives up on them once they look hung.
         auto store = std::make_shared<qt::QtSettingsStore>();
         std::packaged_task<std::pair<bool, bool>()> saves([store] {
             store->write("sailing", "player1", "bank", "2500");
@@ -706,7 +706,7 @@ private slots:
         });
         auto done = saves.get_future();
         std::thread saving(std::move(saves));
-        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        if (done.wait_for(std::chrono::milliseconds(test::kHangMs)) != std::future_status::ready) {
             saving.detach();
             QFAIL("a save waits on the leftover lock");
         }
@@ -860,7 +860,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
-            if (!QTest::qWaitForWindowExposed(box)) {
+            if (!QTest::qWaitForWindowExposed(box, test::kHangMs)) {
                 box->reject();  // unread: the comparisons below fail
                 return;
             }
@@ -883,7 +883,7 @@ private slots:
         QWidget front;
         front.setGeometry(0, 0, 300, 200);
         front.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&front));
+        QVERIFY(QTest::qWaitForWindowExposed(&front, test::kHangMs));
         struct Seen {
             QPoint place;
             QWindow* owner = nullptr;

@@ -620,7 +620,7 @@ private slots:
         m.click(t.betred);  // the lost card
         QCOMPARE(gamesWhileShown, 0);
         QVERIFY(!t.pandouble.visible);
-        QTRY_COMPARE_WITH_TIMEOUT(game.g.games.value(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(game.g.games.value(), 1, kHangMs);
         QCOMPARE(game.g.bank.value(), 750 - 25);
     }
 

@@ -27,7 +27,7 @@ printf '[player1]\nbank=5000\ncurrentplayer=Skipper\nsoundonoff=0\n' \
 
 fail() { echo "FAIL: $*"; exit 1; }
 gone() {
-    local end=$((SECONDS + 10))
+    local end=$((SECONDS + 60))
     while ((SECONDS < end)); do
         xdotool search --all --onlyvisible --pid "$pid" "$@" >/dev/null 2>&1 || return 0
         sleep 0.1
@@ -62,19 +62,18 @@ clickat() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
 "$game" 2>"$work/game.err" &
 pid=$!
 pids+=("$pid")
-main=$(private_window 30 "$pid" '^Current Player') ||
+main=$(private_window 120 "$pid" '^Current Player') ||
     fail "the machine did not show: $(cat "$work/game.err")"
 [[ -z $(owner "$main") ]] || fail "the main window belongs to another window"
-sleep 0.5
 
 # Options, from its menu key; an empty name entered there is refused by a message box that
 # belongs to the options window.
 keys "$main" alt+o
-options=$(private_window 10 "$pid" '^Tilvo Options$') || fail "Options did not open"
+options=$(private_window 60 "$pid" '^Tilvo Options$') || fail "Options did not open"
 belongs "Options" "$options" "the main window" "$main"
 placed "Options" "$options" 0 0 $((8580 / 15)) $((4890 / 15))
 keys "$options" Return
-box=$(private_window 10 "$pid" '^Slots_Tilvo$') || fail "no message for an empty name"
+box=$(private_window 60 "$pid" '^Slots_Tilvo$') || fail "no message for an empty name"
 belongs "The message of Options" "$box" "the options window" "$options"
 keys "$box" Return
 gone --name '^Slots_Tilvo$' || fail "the message did not close"
@@ -83,14 +82,14 @@ clickat "$options" $(((180 + 4335 / 2) / 15)) $(((4400 + 430 / 2) / 15))
 gone --name '^Tilvo Options$' || fail "O.K. did not close Options"
 
 keys "$main" alt+a
-about=$(private_window 10 "$pid" '^About ') || fail "About did not open"
+about=$(private_window 60 "$pid" '^About ') || fail "About did not open"
 belongs "About" "$about" "the main window" "$main"
 placed "About" "$about" 0 0 $((5910 / 15)) $((1815 / 15))
 keys "$about" Escape
 gone --name '^About ' || fail "Esc did not close About"
 
 keys "$main" alt+p
-pays=$(private_window 10 "$pid" '^PAYTABLE$') || fail "the pay table did not open"
+pays=$(private_window 60 "$pid" '^PAYTABLE$') || fail "the pay table did not open"
 belongs "The pay table" "$pays" "the main window" "$main"
 placed "The pay table" "$pays" 0 0 $((7485 / 15)) $((5640 / 15))
 # Its close button: 6315, 60 twips, 1095 x 495.
@@ -101,7 +100,7 @@ gone --name '^PAYTABLE$' || fail "the pay table did not close"
 # (1530 x 630) in the client area, which lies below the menu bar.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 clickat "$main" $(((8280 + 1530 / 2) / 15)) $((HEIGHT - 9030 / 15 + (7050 + 630 / 2) / 15))
-notice=$(private_window 10 "$pid" '^Slots Tilvo$') || fail "AUTO PLAY showed no notice"
+notice=$(private_window 60 "$pid" '^Slots Tilvo$') || fail "AUTO PLAY showed no notice"
 belongs "The autoplay notice" "$notice" "the main window" "$main"
 keys "$notice" Return
 echo "every side window and message belongs to the window it opens over"

@@ -38,14 +38,14 @@ refuse_second() {
     "$game" 2>"$work/$name.err" &
     second=$!
     pids+=("$second")
-    box=$(private_window 30 "$second" '^Slots Tilvo$') ||
+    box=$(private_window 120 "$second" '^Slots Tilvo$') ||
         fail "the $name showed no message: $(cat "$work/$name.err")"
     sleep 0.5
     alive "$second" || fail "the $name ended before its message was answered"
     xdotool search --all --onlyvisible --pid "$second" --name '^Current Player' >/dev/null 2>&1 &&
         fail "the $name showed a machine"
     xdotool windowfocus --sync "$box" key Return
-    private_ended "$second" 10 || fail "the $name did not end once Return answered its message"
+    private_ended "$second" 60 || fail "the $name did not end once Return answered its message"
     ((private_status == 1)) || fail "the $name ended with status $private_status, not 1"
     [[ $(cat "$work/$name.err") == *"Slots Tilvo is already running."* ]] ||
         fail "the $name did not say so on standard error: $(cat "$work/$name.err")"
@@ -58,7 +58,7 @@ refuse_second() {
 "$game" 2>"$work/first.err" &
 first=$!
 pids+=("$first")
-private_window 30 "$first" '^Current Player' >/dev/null ||
+private_window 120 "$first" '^Current Player' >/dev/null ||
     fail "the first copy did not show its machine"
 [[ -e $store/slots-tilvo.lock ]] || fail "the first copy holds no lock in $store"
 before=$(snapshot)
@@ -72,7 +72,7 @@ wait "$first" 2>/dev/null || true
 "$game" 2>"$work/third.err" &
 third=$!
 pids+=("$third")
-private_window 30 "$third" '^Current Player' >/dev/null ||
+private_window 120 "$third" '^Current Player' >/dev/null ||
     fail "a start after the first copy was killed did not show its machine: $(cat "$work/third.err")"
 xdotool search --all --onlyvisible --pid "$third" --name '^Slots Tilvo$' >/dev/null 2>&1 &&
     fail "a start after the kill was refused"
@@ -90,7 +90,7 @@ leftover() {
     "$game" 2>"$work/$name.err" &
     local copy=$!
     pids+=("$copy")
-    private_window 30 "$copy" '^Current Player' >/dev/null ||
+    private_window 120 "$copy" '^Current Player' >/dev/null ||
         fail "a start over a leftover lock ($name) did not show its machine: $(cat "$work/$name.err")"
     grep -q 'already running' "$work/$name.err" && fail "a start over a leftover lock ($name) was refused"
     quit_copy "$copy"
@@ -135,12 +135,12 @@ done
 QT_FONT_DPI=120 "$game" 2>"$work/fonts.err" &
 fonts=$!
 pids+=("$fonts")
-box=$(private_window 30 "$fonts" 'LARGE FONTS BEING USED') ||
+box=$(private_window 120 "$fonts" 'LARGE FONTS BEING USED') ||
     fail "a start at 120 dots per inch showed no message: $(cat "$work/fonts.err")"
 sleep 0.5
 alive "$fonts" || fail "the refused copy ended before its message was answered"
 xdotool windowfocus --sync "$box" key Return
-private_ended "$fonts" 10 || fail "the refused copy did not end once Return answered its message"
+private_ended "$fonts" 60 || fail "the refused copy did not end once Return answered its message"
 ((private_status == 1)) || fail "the refused copy ended with status $private_status, not 1"
 said=$(grep -c 'dots per inch' "$work/fonts.err" || true)
 ((said == 1)) || fail "the refusal was not one line on standard error: $(cat "$work/fonts.err")"

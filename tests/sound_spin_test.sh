@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
 # The game's sounds are heard when the game starts them, while it waits with nothing handled:
-# the whole game, sound on and the fastest reels, plays a spin through a private sound server,
-# and a recording of the server's output must hold
-#   - a losing spin: a burst of sound at each reel's stop, before the reels are all at rest;
-#   - the free-spin trigger: the feature's sound all through the two seconds it waits.
-# The probe itself fails if anything of the game's was handled while the reels turned.
+# the whole game, sound on, plays a spin of chosen reels through a private sound server, and a
+# recording of the server's output is read at the moments the game itself reports (the probe
+# prints when each reel came to rest and when the feature's pause began and ended, from the
+# marks of the game's own sleeps), so a busy machine that shifts them shifts where they are
+# looked for too.  Each case:
+#   lose         the slowest reels: each reel's stop sound (the lighthouse's on reel 1) starts
+#                as that reel comes to rest, in order;
+#   trigger      the same with lighthouses on reels 1, 4 and 5, and then the feature's sound
+#                all through the two seconds the game pauses;
+#   lighthouses  the fastest reels, lighthouses on reels 1, 3 and 5: five starts tens of
+#                milliseconds apart, stop and lighthouse sounds by turns (which differ in
+#                format), each told apart in the recording, in order;
+#   analysis     the reading of a recording itself, on recordings made here whose answer is
+#                known: five cut sounds found where they start, and one left out missed.
+# The probe itself fails if anything of the game's was handled while the reels turned or the
+# game paused.
 #
-#   bash tests/sound_spin_test.sh qt_sound_spin_probe
+#   bash tests/sound_spin_test.sh qt_sound_spin_probe sound_onsets SOUNDS_DIR [CASE...]
 #
-# Exits 77 (skipped) only where the sound server or the recording tools are missing.
+# SOUNDS_DIR holds the game's sounds as built (RESOURCE_ID_*.wav); the cases default to lose
+# and trigger.  Exits 77 (skipped) only where the sound server or the recording tools are
+# missing.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
-probe=${1:?usage: sound_spin_test.sh qt_sound_spin_probe}
+usage="usage: sound_spin_test.sh qt_sound_spin_probe sound_onsets SOUNDS_DIR [CASE...]"
+probe=${1:?$usage}
+onsets=${2:?$usage}
+sounds=${3:?$usage}
+shift 3
+cases=("$@")
+((${#cases[@]})) || cases=(lose trigger)
 private_need pulseaudio pactl parec sox
 work=$(mktemp -d)
 private_at_exit 'rm -rf "$work"'
-private_sound_start || exit 77
-private_home "$work"
 export QT_QPA_PLATFORM=offscreen
 
 fail() {
@@ -25,32 +42,68 @@ fail() {
 }
 now_ms() { date +%s%3N; }
 
-# Plays one spin of the probe and records the output meanwhile; sets `clicked` and `took`
-# (milliseconds from the recording's start to the click, and the spin's length).
+# The game's sounds in the recording's format (raw 16-bit stereo at 44.1 kHz): the reel stop,
+# the lighthouses of reels 1 to 5 and the feature's sound.
+raw() { sox "$sounds/RESOURCE_ID_$1.wav" -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/$2.raw"; }
+raw 116 stop || fail "no sounds in $sounds"
+for reel in 1 2 3 4 5; do raw $((118 + reel)) "lighthouse$reel"; done
+raw 118 feature
+sound() { echo "$work/$1.raw"; }
+
+recorded_ms() { echo $((($(stat -c %s "$1" 2>/dev/null || echo 44) - 44) * 1000 / 176400)); }
+
+# Plays one spin of the probe and records the output meanwhile; sets `near` (where the click
+# lies in the recording by the clocks, in ms), `rests` (when reels 1 to 5 came to rest) and
+# `paused` (when the pause began and ended), both in ms after the click.
 record() {
-    local name=$1 mode=$2 rec size started
+    local name=$1 wav=$work/$1.wav rec started clicked last
     rm -rf "$XDG_CONFIG_HOME/SlotsTilvo"
-    parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$work/$name.wav" &
+    parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$wav" &
     rec=$!
     private_at_exit "kill $rec 2>/dev/null"
-    for _ in $(seq 100); do
-        size=$(stat -c %s "$work/$name.wav" 2>/dev/null || echo 0)
-        ((size > 4096)) && break
-        sleep 0.02
-    done
-    # When the recording began: now, less what it holds (16-bit stereo at 44.1 kHz).
-    started=$(($(now_ms) - (size - 44) * 1000 / 176400))
-    "$probe" "$mode" >"$work/$name.out" 2>&1 || {
-        cat "$work/$name.out" >&2
-        fail "$mode: the probe failed"
-    }
+    has_begun() { (($(recorded_ms "$wav") > 20)); }
+    private_wait 60 "$rec" has_begun || fail "$name: the recorder did not start"
+    # When the recording began, roughly: now, less what it holds.  The sound server hands the
+    # recorder what it plays in pieces, up to seconds apart, so the recording itself tells
+    # where the click lies.
+    started=$(($(now_ms) - $(recorded_ms "$wav")))
+    "$probe" "$name" >"$work/$name.out" 2>"$work/$name.err"
+    local status=$?
     cat "$work/$name.out"
-    sleep 0.3
+    ((status == 0)) || {
+        cat "$work/$name.err" >&2
+        fail "$name: the probe failed"
+    }
+    clicked=$(awk '/^clicked at/ { print $3 }' "$work/$name.out")
+    read -r -a rests < <(awk '/^reels at rest at/ { print $5, $6, $7, $8, $9 }' "$work/$name.out")
+    read -r -a paused < <(awk '/^paused from/ { print $3, $5 }' "$work/$name.out")
+    [[ -n $clicked && ${#rests[@]} == 5 ]] || fail "$name: the probe said nothing of its spin"
+    near=$((clicked - started))
+    # Recorded on past the last moment as far as the click may be looked for.
+    last=${paused[1]:-${rests[4]}}
+    enough() { (($(recorded_ms "$wav") > near + last + 3000)); }
+    private_wait 60 "$rec" enough || fail "$name: the recording stopped short"
     kill -INT "$rec"
     wait "$rec" 2>/dev/null
-    read -r clicked took < <(awk '/^clicked at/ { print $3, $10 }' "$work/$name.out")
-    [[ -n $clicked && -n $took ]] || fail "$mode: the probe said nothing of its spin"
-    clicked=$((clicked - started))
+    sox "$wav" -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/$name.raw" ||
+        fail "$name: the recording cannot be read"
+}
+
+# heard NAME SOUND@MS...: where each sound starts in the recording NAME, near its moment and in
+# order; sets `click` (the click's place in the recording, in ms) and `click_ms` (in whole ms).
+# With --click first, only where the click lies.
+heard() {
+    local only=
+    [[ $1 == --click ]] && only=$1 && shift
+    local name=$1
+    shift
+    "$onsets" $only "$work/$name.raw" "$near" "$@" >"$work/$name.onsets"
+    local status=$?
+    sed 's/^/  /' "$work/$name.onsets"
+    click=$(awk '/^click at/ { print $3 }' "$work/$name.onsets")
+    click_ms=${click%.*}
+    [[ -n $click ]] || fail "$name: the recording could not be read"
+    return $status
 }
 
 # The loudness of each hundredth of a second of a recording, one line each: its peak.
@@ -62,15 +115,6 @@ loudness() {
         END { print peak + 0 }'
 }
 
-# Bursts (sound after at least 20 ms of quiet) that begin from..to ms into the recording.
-bursts() {
-    loudness "$1" | awk -v from="$2" -v to="$3" '
-        { t = (NR - 1) * 10; loud = $1 > 0.05
-          if (loud && quiet >= 2 && t >= from && t <= to) n++
-          quiet = loud ? 0 : quiet + 1 }
-        END { print n + 0 }'
-}
-
 # The share, in hundredths, of the stretch from..to ms of a recording that sounds.
 sounding() {
     loudness "$1" | awk -v from="$2" -v to="$3" '
@@ -78,13 +122,125 @@ sounding() {
         END { print all ? int(100 * on / all) : 0 }'
 }
 
-record lose lose
-heard=$(bursts "$work/lose.wav" $((clicked + 300)) $((clicked + took + 50)))
-echo "a losing spin of $took ms: $heard bursts of sound while the reels stopped"
-((heard >= 4)) || fail "the reels' stops were not heard (want a burst at each of reels 1 to 5, $heard heard)"
+# Whether a sound begins from..to ms into a recording: a hundredth of a second that sounds, at
+# least twice as loud as the one 20 ms before it (the sound before may still ring out).  With
+# --list, prints when sounds began, in ms after AT, instead.
+begins() {
+    local list=
+    [[ $1 == --list ]] && list=$2 && shift 2
+    loudness "$1" | awk -v from="$2" -v to="$3" -v list="$list" '
+        { t = (NR - 1) * 10; p[NR] = $1
+          begin = $1 > 0.05 && $1 >= 2 * p[NR - 2]
+          if (begin && t >= from && t <= to) {
+              n++; if (list != "" && !began) printf " %d", t - list }
+          began = begin }
+        END { if (list != "") print ""; exit !(n > 0) }'
+}
 
-record trigger trigger
-share=$(sounding "$work/trigger.wav" $((clicked + took - 2000)) $((clicked + took - 100)))
-echo "the trigger's pause: sound for $share % of it"
-((share >= 80)) || fail "the feature's sound was not heard through the trigger's pause ($share %)"
+# A recording made here from the game's sounds, each cut by the next as the game cuts them,
+# with a latency, an uneven delay of each, another resampling, a softer level and some noise:
+# the reading must find each start where it was put, and miss the one left out.
+analysis() {
+    local take=$work/take.raw offsets=(0 40 85 120 175) moments=(100 137 176 218 276) missing=$1
+    piece() { sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$1" -t raw - trim 0 "$2"; }
+    {
+        sox -n -t raw -e signed-integer -b 16 -c 2 -r 44100 - trim 0 0.5
+        piece "$(sound lighthouse1)" 0.040
+        piece "$(sound stop)" 0.045
+        if [[ $missing == lighthouse3 ]]; then
+            # The stop before it plays on instead.
+            sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$(sound stop)" -t raw - trim 0.045 0.035
+        else
+            piece "$(sound lighthouse3)" 0.035
+        fi
+        piece "$(sound stop)" 0.055
+        piece "$(sound lighthouse5)" 0.33
+        sox -n -t raw -e signed-integer -b 16 -c 2 -r 44100 - trim 0 1.5
+    } >"$take"
+    sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$take" -t raw "$work/soft.raw" \
+        rate 48000 rate 44100 vol 0.6
+    sox -n -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/noise.raw" \
+        synth "$(awk -v b="$(stat -c %s "$work/soft.raw")" 'BEGIN { print b / 176400 }')" whitenoise vol 0.002
+    sox -m -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/soft.raw" \
+        -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/noise.raw" \
+        -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/analysis.raw"
+    # The sounds start at 500 ms plus their offsets; the game asked for them at their moments
+    # after a click the clocks put 300 ms off.  Each starts about 400 ms after its moment, the
+    # third 8 ms later than the rest.
+    near=100
+    heard analysis "$(sound lighthouse1)@${moments[0]}" "$(sound stop)@${moments[1]}" \
+        "$(sound lighthouse3)@${moments[2]}" "$(sound stop)@${moments[3]}" \
+        "$(sound lighthouse5)@${moments[4]}"
+    local status=$? i found
+    if [[ $missing == lighthouse3 ]]; then
+        ((status == 1)) && grep -q '^sound 3 .*does not start' "$work/analysis.onsets" &&
+            (($(grep -c 'starts [0-9.]* ms after' "$work/analysis.onsets") == 4)) ||
+            fail "analysis: a recording without the lighthouse of reel 3 was not read so"
+        return
+    fi
+    ((status == 0)) || fail "analysis: the five starts were not all found"
+    for i in 0 1 2 3 4; do
+        found=$(awk -v n=$((i + 1)) '$1 == "sound" && $2 == n { print $5 }' "$work/analysis.onsets")
+        # Each within a millisecond of where it was put.
+        awk -v f="$found" -v c="$click" -v want=$((500 + offsets[i])) \
+            'BEGIN { d = f + c - want; if (d < 0) d = -d; exit !(d < 1.5) }' ||
+            fail "analysis: sound $((i + 1)) found $found ms after a click at $click ms, put at $((500 + offsets[i])) ms"
+    done
+}
+
+for case in "${cases[@]}"; do
+    case $case in
+    analysis)
+        echo "analysis: a recording made of five cut sounds"
+        analysis whole
+        echo "analysis: the same without the lighthouse of reel 3"
+        analysis lighthouse3
+        echo "analysis: each start found where it was put, the missing one missed"
+        ;;
+    lose | trigger | lighthouses)
+        if [[ -z ${server_started:-} ]]; then
+            private_sound_start || exit 77
+            private_home "$work"
+            server_started=1
+        fi
+        record "$case"
+        case $case in
+        lose) wanted=(lighthouse1 stop stop stop stop) ;;
+        trigger) wanted=(lighthouse1 stop stop lighthouse4 lighthouse5) ;;
+        lighthouses) wanted=(lighthouse1 stop lighthouse3 stop lighthouse5) ;;
+        esac
+        asked=()
+        for reel in 0 1 2 3 4; do asked+=("$(sound "${wanted[reel]}")@${rests[reel]}"); done
+        # The feature's long sound, alone of its kind, settles where the click lies best.
+        [[ $case == lose ]] || asked+=("$(sound feature)@${paused[0]}")
+        if [[ $case == lighthouses ]]; then
+            heard "$case" "${asked[@]}" ||
+                fail "$case: not every reel's stop or lighthouse sound started as its reel came to rest, in order"
+            echo "$case: each reel's stop or lighthouse sound started as its reel came to rest, in order"
+            continue
+        fi
+        # The slowest reels rest a third of a second apart: a sound must begin nearer to each
+        # reel's rest than to its neighbours' (after the last reel no sound comes before the
+        # feature's, 31 frames later).
+        heard --click "$case" "${asked[@]}"
+        for reel in 0 1 2 3 4; do
+            at=$((click_ms + rests[reel]))
+            before=$((reel > 0 ? click_ms + rests[reel - 1] : at - 150))
+            after=$((reel < 4 ? (at + click_ms + rests[reel + 1]) / 2 : at + 250))
+            begins "$work/$case.wav" $(((before + at) / 2)) "$after" || {
+                echo "sounds began at$(begins --list "$click_ms" "$work/$case.wav" "$click_ms" \
+                    $((click_ms + rests[4] + 1000))) ms after the click"
+                fail "$case: no sound began as reel $((reel + 1)) came to rest (${rests[reel]} ms after the click)"
+            }
+        done
+        echo "$case: a sound began as each reel came to rest"
+        if [[ $case == trigger ]]; then
+            share=$(sounding "$work/$case.wav" $((click_ms + paused[0])) $((click_ms + paused[1])))
+            echo "$case: the feature's pause sounds for $share % of it"
+            ((share >= 80)) || fail "the feature's sound was not heard through the trigger's pause ($share %)"
+        fi
+        ;;
+    *) fail "no case $case" ;;
+    esac
+done
 echo "1 passed, 0 failed"

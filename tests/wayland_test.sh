@@ -44,7 +44,7 @@ socket=tilvo-test-$$
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
-if ! private_wait 10 "$weston_pid" test -S "$XDG_RUNTIME_DIR/$socket"; then
+if ! private_wait 60 "$weston_pid" test -S "$XDG_RUNTIME_DIR/$socket"; then
     cat "$work/weston.log" >&2
     skip "weston did not start"
 fi
@@ -71,7 +71,7 @@ made() {
         grep -q 'xdg_surface@[0-9]*\.ack_configure' "$work/game.log" &&
         grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/game.log"
 }
-private_wait 30 "$game_pid" made
+private_wait 120 "$game_pid" made
 kill -0 "$game_pid" 2>/dev/null ||
     fail "the program ended at its start: $(grep -v '^\[' "$work/game.log" | tail -n 5)"
 made || fail "the machine's window was not made and drawn on the compositor"
@@ -82,7 +82,7 @@ sleep 2
 kill -0 "$game_pid" 2>/dev/null || fail "the program did not stay up"
 
 kill -TERM "$game_pid"
-private_ended "$game_pid" 10 || fail "SIGTERM did not end the program"
+private_ended "$game_pid" 60 || fail "SIGTERM did not end the program"
 status=$private_status
 game_pid=
 

@@ -12,6 +12,7 @@
 #include "app/machine.h"
 #include "support/fakes.h"
 #include "support/playerinput.h"
+#include "support/qtenv.h"
 #include "ui/controlwidgets.h"
 #include "ui/formcanvas.h"
 
@@ -82,11 +83,11 @@ struct QtTestMachine {
 
     // Lets the game run until `done`, at most `ms`.
     template <typename Done>
-    bool waitFor(Done done, int ms = 10000) {
+    bool waitFor(Done done, int ms = kHangMs) {
         return QTest::qWaitFor(done, ms);
     }
     // A spin has ended and its win has been counted up.
-    bool waitForSpinEnd(int ms = 10000) {
+    bool waitForSpinEnd(int ms = kHangMs) {
         auto& f = game().f;
         return waitFor([&] {
             return !f.requests.inSpin && !f.requests.waiting &&

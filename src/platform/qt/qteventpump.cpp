@@ -24,7 +24,12 @@ void QtEventPump::run(const std::function<void()>& handler) {
 void QtEventPump::doEvents() {
     endFrames();
     syncViews();
+    ++marks_.passes;
+    // Nothing that processEvents runs may throw past it (the game's handlers catch their own
+    // end at their dispatch), so the count needs no guard.
+    ++marks_.inPass;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --marks_.inPass;
 }
 
 void QtEventPump::redraw() {
@@ -43,6 +48,7 @@ void QtEventPump::sleep(int ms) {
     // finds its predecessor's deadline long past (the game worked in between) starts afresh.
     using namespace std::chrono;
     constexpr auto kFreshStart = milliseconds(200);
+    ++marks_.sleeps;
     const auto now = steady_clock::now();
     const bool follows = chained_ && now - deadline_ < kFreshStart;
     deadline_ = (follows ? deadline_ : now) + milliseconds(ms);
@@ -51,6 +57,7 @@ void QtEventPump::sleep(int ms) {
     std::this_thread::sleep_until(deadline_);
     if (lateness_ != nullptr)
         lateness_->push_back(duration_cast<nanoseconds>(steady_clock::now() - deadline_));
+    if (sleeps_ != nullptr) sleeps_->push_back({now, steady_clock::now()});
 }
 
 bool QtEventPump::otherTimerDue(const Timer* self) const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,24 @@ public:
     // null).  For the animation benchmark.
     void recordLateness(std::vector<std::chrono::nanoseconds>* into) { lateness_ = into; }
 
+    // Marks of the game's own waits, so a test can tell when something was handled by what
+    // the game was doing rather than by a clock: how many passes of pending events the game
+    // has let run, how many sleeps it has begun, and how many passes run now (a handler that
+    // one pass runs may let events run again).  Counted always; they cost an increment.
+    struct Marks {
+        std::uint64_t passes = 0;
+        std::uint64_t sleeps = 0;
+        int inPass = 0;
+    };
+    const Marks& marks() const { return marks_; }
+    // Each sleep from now on adds when it began and when it ended to `into` (none when null),
+    // so a test knows the moments of the game's frames, such as a reel coming to rest.
+    struct SleepSpan {
+        std::chrono::steady_clock::time_point from;
+        std::chrono::steady_clock::time_point to;
+    };
+    void recordSleeps(std::vector<SleepSpan>* into) { sleeps_ = into; }
+
 private:
     // Ends a run of frames: the next sleep counts from the moment it is asked for.
     void endFrames() { chained_ = false; }
@@ -59,6 +78,8 @@ private:
     bool chained_ = false;
     std::chrono::steady_clock::time_point deadline_;
     std::vector<std::chrono::nanoseconds>* lateness_ = nullptr;
+    Marks marks_;
+    std::vector<SleepSpan>* sleeps_ = nullptr;
 };
 
 }  // namespace tilvo::qt
