@@ -31,6 +31,9 @@ constexpr auto kStartLimit = std::chrono::milliseconds(200);
 // How long the end waits for the library's thread to let the server go.
 constexpr auto kEndLimit = std::chrono::seconds(1);
 constexpr auto kAnswerLimit = std::chrono::seconds(2);
+// The stream asks the server for a short latency, so a sound starts whole at once; after this
+// long with nothing to play it is closed, and the server sleeps as if the game had no sound.
+constexpr pa_usec_t kRestUs = 2'000'000;
 
 }  // namespace
 
@@ -72,6 +75,7 @@ struct PulseOutput::Link {
     // and a later drain takes the earlier one's place there, so an earlier one is forgotten here
     // too rather than left to wait for an answer that never comes.
     pa_operation* draining = nullptr;
+    pa_time_event* resting = nullptr;  // closes the stream after a spell of silence
     bool told = false;                 // a failure was told on standard error
 
     void tell(const char* what, int error) {
@@ -107,6 +111,7 @@ struct PulseOutput::Link {
     void carryOut(const Request& request) {
         ++serial;
         forgetDrain();
+        cancelRest();
         sounding = written = started = false;
         startIndex.reset();
         waiting.reset();
@@ -117,6 +122,7 @@ struct PulseOutput::Link {
             release(pa_stream_cork(stream, 1, nullptr, nullptr));
             release(pa_stream_flush(stream, nullptr, nullptr));
             if (request.wave) begin(request);
+            else rest();
             return;
         }
         if (!request.wave) return;
@@ -146,6 +152,7 @@ struct PulseOutput::Link {
             // The server answered too late: the sound would come after its moment.
             link.sounding = false;
             release(pa_stream_flush(s, nullptr, nullptr));
+            link.rest();
             return;
         }
         // Corked and just flushed, the stream has played nothing of it: the sound begins at the
@@ -205,6 +212,23 @@ struct PulseOutput::Link {
         link.sounding = link.started = false;
         release(pa_stream_cork(s, 1, nullptr, nullptr));
         link.setPlayed(link.lengthUs);
+        link.rest();
+    }
+
+    // Nothing plays: the stream is closed once the silence has lasted a while.
+    void rest() {
+        cancelRest();
+        if (context != nullptr)
+            resting =
+                pa_context_rttime_new(context, pa_rtclock_now() + kRestUs, &Link::onRested, this);
+    }
+    void cancelRest() {
+        if (resting != nullptr) api->time_free(std::exchange(resting, nullptr));
+    }
+    static void onRested(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        link.cancelRest();
+        if (!link.sounding && !link.waiting) link.dropStream();
     }
 
     // --- how far the sound has played (for tests) --------------------------------------
@@ -295,11 +319,11 @@ struct PulseOutput::Link {
         // a frame of it; the latency is the server's own choice, as for any player.
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = static_cast<std::uint32_t>(kRate * kFrameBytes / 10);
         buffer.prebuf = kFrameBytes;
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_START_CORKED, nullptr,
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY), nullptr,
                                        nullptr) < 0) {
             tell("no sound", pa_context_errno(context));
             dropStream();
@@ -333,6 +357,7 @@ struct PulseOutput::Link {
     }
 
     void drop() {
+        cancelRest();
         dropStream();
         if (context == nullptr) return;
         pa_context_set_state_callback(context, nullptr, nullptr);

@@ -1,6 +1,10 @@
 #include "platform/audio/wave.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace tilvo::audio {
 
@@ -57,26 +61,79 @@ std::size_t FrameReader::length() const {
     return static_cast<std::size_t>((frames * out + in - 1) / in);
 }
 
+namespace {
+
+// The weights that put a sample halfway between two of a sound's own, from the eight on each
+// side: a windowed sinc, so a sound at half the output's rate keeps its own tone and gains
+// no hiss of mirrored highs.
+constexpr int kHalfTaps = 8;
+const std::array<double, kHalfTaps>& halfwayWeights() {
+    static const std::array<double, kHalfTaps> weights = [] {
+        std::array<double, kHalfTaps> w{};
+        double sum = 0;
+        for (int k = 0; k < kHalfTaps; ++k) {
+            const double x = k + 0.5;
+            const double sinc = std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double window =
+                0.42 + 0.5 * std::cos(std::numbers::pi * x / kHalfTaps) +
+                0.08 * std::cos(2 * std::numbers::pi * x / kHalfTaps);  // Blackman
+            w[static_cast<std::size_t>(k)] = sinc * window;
+            sum += 2 * w[static_cast<std::size_t>(k)];
+        }
+        for (double& v : w) v /= sum;
+        return w;
+    }();
+    return weights;
+}
+
+}  // namespace
+
 std::size_t FrameReader::read(std::span<std::int16_t> out) {
     const std::size_t frames = length();
+    const auto count = static_cast<std::int64_t>(wave_.frames());
     const std::size_t frameBytes = wave_.frameBytes();
+    // A frame of the sound; before its start and after its end a plain sound is silent, and a
+    // loop goes round.
+    auto sample = [&](std::int64_t frame, int channel) -> int {
+        if (frame < 0 || frame >= count) {
+            if (!loop_) return 0;
+            frame = ((frame % count) + count) % count;
+        }
+        const std::uint8_t* in = wave_.samples.data() + static_cast<std::size_t>(frame) * frameBytes;
+        if (wave_.bits == 8) return (in[channel] - 128) * 256;
+        return static_cast<std::int16_t>(le16(in + 2 * channel));
+    };
+    const bool doubled = rate_ == 2 * wave_.rate;
     std::size_t done = 0;
     while (done + 2 <= out.size() && frames > 0) {
         if (position_ >= frames) {
             if (!loop_) break;
             position_ = 0;
         }
-        const std::size_t source = static_cast<std::size_t>(
-            static_cast<std::uint64_t>(position_++) * static_cast<std::uint64_t>(wave_.rate) /
-            static_cast<std::uint64_t>(rate_));
-        const std::uint8_t* in = wave_.samples.data() + source * frameBytes;
-        auto sample = [&](int channel) -> std::int16_t {
-            if (wave_.bits == 8) return static_cast<std::int16_t>((in[channel] - 128) * 256);
-            return static_cast<std::int16_t>(le16(in + 2 * channel));
+        const std::uint64_t at = static_cast<std::uint64_t>(position_++) *
+                                 static_cast<std::uint64_t>(wave_.rate);
+        const auto step = static_cast<std::uint64_t>(rate_);
+        const auto frame = static_cast<std::int64_t>(at / step);
+        const auto part = static_cast<std::int64_t>(at % step);
+        auto value = [&](int channel) -> std::int16_t {
+            if (part == 0) return static_cast<std::int16_t>(sample(frame, channel));
+            double v = 0;
+            if (doubled) {
+                const auto& w = halfwayWeights();
+                for (int k = 0; k < kHalfTaps; ++k)
+                    v += w[static_cast<std::size_t>(k)] *
+                         (sample(frame - k, channel) + sample(frame + 1 + k, channel));
+            } else {
+                // Any other rate: the straight line between the two frames about the moment.
+                const int from = sample(frame, channel);
+                const int to = sample(frame + 1 < count || loop_ ? frame + 1 : frame, channel);
+                v = from + (to - from) * static_cast<double>(part) / static_cast<double>(step);
+            }
+            return static_cast<std::int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
         };
-        const std::int16_t left = sample(0);
+        const std::int16_t left = value(0);
         out[done] = left;
-        out[done + 1] = wave_.channels > 1 ? sample(1) : left;
+        out[done + 1] = wave_.channels > 1 ? value(1) : left;
         done += 2;
     }
     return done / 2;

@@ -25,8 +25,9 @@ std::optional<WaveImage> parseWave(std::span<const std::uint8_t> image);
 
 // Hands out the frames of one sound as 16-bit stereo (left, right) at the output's rate, so the
 // mono jingles and the stereo chimes go through one stream in one format; from the start again
-// at its end when it loops.  Each output frame holds the sound's frame that sounds at its moment,
-// so a 22.05 kHz sound reaches a 44.1 kHz output with every frame exactly twice.
+// at its end when it loops.  A sound at half the output's rate (the 22.05 kHz jingles) keeps each
+// of its frames, with one put halfway between each two as the sound's own tone gives it; a
+// sound at any other rate is drawn as straight lines between its frames.
 class FrameReader {
 public:
     FrameReader() = default;
