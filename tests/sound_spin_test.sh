@@ -115,11 +115,16 @@ loudness() {
         END { print peak + 0 }'
 }
 
-# The share, in hundredths, of the stretch from..to ms of a recording that sounds.
+# The share, in hundredths, of the stretch from..to ms of a recording that sounds, then how
+# many silences it holds and the longest of them in ms.
 sounding() {
     loudness "$1" | awk -v from="$2" -v to="$3" '
-        { t = (NR - 1) * 10; if (t >= from && t < to) { all++; if ($1 > 0.05) on++ } }
-        END { print all ? int(100 * on / all) : 0 }'
+        { t = (NR - 1) * 10
+          if (t >= from && t < to) {
+              all++
+              if ($1 > 0.05) { on++; quiet = 0 } else if (++quiet == 1) silences++
+              if (10 * quiet > longest) longest = 10 * quiet } }
+        END { print (all ? int(100 * on / all) : 0), silences + 0, longest + 0 }'
 }
 
 # Whether a sound begins from..to ms into a recording: a hundredth of a second that sounds, at
@@ -235,8 +240,9 @@ for case in "${cases[@]}"; do
         done
         echo "$case: a sound began as each reel came to rest"
         if [[ $case == trigger ]]; then
-            share=$(sounding "$work/$case.wav" $((click_ms + paused[0])) $((click_ms + paused[1])))
-            echo "$case: the feature's pause sounds for $share % of it"
+            read -r share silences longest < <(sounding "$work/$case.wav" \
+                $((click_ms + paused[0])) $((click_ms + paused[1])))
+            echo "$case: the feature's pause sounds for $share % of it ($silences silences, the longest $longest ms)"
             ((share >= 80)) || fail "the feature's sound was not heard through the trigger's pause ($share %)"
         fi
         ;;
