@@ -12,8 +12,8 @@
 # AUTO PLAY was pressed.  With IN_FEATURE (a number), at least that many kills must come during
 # a feature: for PROGRAM slots-tilvo-feature, whose first paid spin starts one.  A busy machine
 # may take longer than those moments to reach its feature, so the kills that came too early
-# for one are made up by kills at random moments after the store first shows the feature
-# under way.
+# for one are made up by kills at random moments after the store first shows the feature under
+# way.
 #
 # With KILL_TEST_SOUND=on in the environment the player has sound on, played through a private
 # sound server, so every kill also ends the audio output while it plays.
@@ -201,12 +201,13 @@ for ((run = 1; run <= kills; run++)); do
 done
 
 # The kills inside a feature that a busy machine's slow start left wanting: each run is killed
-# at a random moment up to a second after its feature is first seen in the store.
+# at a random moment up to ten seconds after its feature is first seen in the store, in its
+# award screens or its free spins (it lasts longer than that).
 for ((extra = 0; in_feature < in_feature_wanted && extra < in_feature_wanted; extra++)); do
     start_autoplay
     private_wait 120 "$game_pid" feature_saved || fail "run $run: no feature came to the store"
-    moment=$((RANDOM % 1000))
-    sleep "0.$(printf '%03d' "$moment")"
+    moment=$((RANDOM % 10000))
+    sleep "$((moment / 1000)).$(printf '%03d' $((moment % 1000)))"
     kill_game
     check_store "killed $moment ms after its feature was saved"
     ((run++))

@@ -40,7 +40,6 @@ fail() {
     echo "sound_spin_test: $*" >&2
     exit 1
 }
-now_ms() { date +%s%3N; }
 
 # The game's sounds in the recording's format (raw 16-bit stereo at 44.1 kHz): the reel stop,
 # the lighthouses of reels 1 to 5 and the feature's sound.
@@ -52,36 +51,30 @@ sound() { echo "$work/$1.raw"; }
 
 recorded_ms() { echo $((($(stat -c %s "$1" 2>/dev/null || echo 44) - 44) * 1000 / 176400)); }
 
-# Plays one spin of the probe and records the output meanwhile; sets `near` (where the click
-# lies in the recording by the clocks, in ms), `rests` (when reels 1 to 5 came to rest) and
-# `paused` (when the pause began and ended), both in ms after the click.
+# Plays one spin of the probe and records the output meanwhile; sets `rests` (when reels 1 to 5
+# came to rest) and `paused` (when the pause began and ended), in ms after the click.
 record() {
-    local name=$1 wav=$work/$1.wav rec started clicked last
+    local name=$1 wav=$work/$1.wav rec held
     rm -rf "$XDG_CONFIG_HOME/SlotsTilvo"
     parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$wav" &
     rec=$!
     private_at_exit "kill $rec 2>/dev/null"
     has_begun() { (($(recorded_ms "$wav") > 20)); }
     private_wait 60 "$rec" has_begun || fail "$name: the recorder did not start"
-    # When the recording began, roughly: now, less what it holds.  The sound server hands the
-    # recorder what it plays in pieces, up to seconds apart, so the recording itself tells
-    # where the click lies.
-    started=$(($(now_ms) - $(recorded_ms "$wav")))
     "$probe" "$name" >"$work/$name.out" 2>"$work/$name.err"
     local status=$?
+    held=$(recorded_ms "$wav")
     cat "$work/$name.out"
     ((status == 0)) || {
         cat "$work/$name.err" >&2
         fail "$name: the probe failed"
     }
-    clicked=$(awk '/^clicked at/ { print $3 }' "$work/$name.out")
     read -r -a rests < <(awk '/^reels at rest at/ { print $5, $6, $7, $8, $9 }' "$work/$name.out")
     read -r -a paused < <(awk '/^paused from/ { print $3, $5 }' "$work/$name.out")
-    [[ -n $clicked && ${#rests[@]} == 5 ]] || fail "$name: the probe said nothing of its spin"
-    near=$((clicked - started))
-    # Recorded on past the last moment as far as the click may be looked for.
-    last=${paused[1]:-${rests[4]}}
-    enough() { (($(recorded_ms "$wav") > near + last + 3000)); }
+    ((${#rests[@]} == 5)) || fail "$name: the probe said nothing of its spin"
+    # The sound server hands the recorder what it plays in pieces: two seconds more than it held
+    # when the probe ended hold all that the probe played.
+    enough() { (($(recorded_ms "$wav") > held + 2000)); }
     private_wait 60 "$rec" enough || fail "$name: the recording stopped short"
     kill -INT "$rec"
     wait "$rec" 2>/dev/null
@@ -97,7 +90,7 @@ heard() {
     [[ $1 == --click ]] && only=$1 && shift
     local name=$1
     shift
-    "$onsets" $only "$work/$name.raw" "$near" "$@" >"$work/$name.onsets"
+    "$onsets" $only "$work/$name.raw" "$@" >"$work/$name.onsets"
     local status=$?
     sed 's/^/  /' "$work/$name.onsets"
     click=$(awk '/^click at/ { print $3 }' "$work/$name.onsets")
@@ -115,11 +108,16 @@ loudness() {
         END { print peak + 0 }'
 }
 
-# The share, in hundredths, of the stretch from..to ms of a recording that sounds.
+# The share, in hundredths, of the stretch from..to ms of a recording that sounds, then how
+# many silences it holds and the longest of them in ms.
 sounding() {
     loudness "$1" | awk -v from="$2" -v to="$3" '
-        { t = (NR - 1) * 10; if (t >= from && t < to) { all++; if ($1 > 0.05) on++ } }
-        END { print all ? int(100 * on / all) : 0 }'
+        { t = (NR - 1) * 10
+          if (t >= from && t < to) {
+              all++
+              if ($1 > 0.05) { on++; quiet = 0 } else if (++quiet == 1) silences++
+              if (10 * quiet > longest) longest = 10 * quiet } }
+        END { print (all ? int(100 * on / all) : 0), silences + 0, longest + 0 }'
 }
 
 # Whether a sound begins from..to ms into a recording: a hundredth of a second that sounds, at
@@ -165,9 +163,8 @@ analysis() {
         -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/noise.raw" \
         -t raw -e signed-integer -b 16 -c 2 -r 44100 "$work/analysis.raw"
     # The sounds start at 500 ms plus their offsets; the game asked for them at their moments
-    # after a click the clocks put 300 ms off.  Each starts about 400 ms after its moment, the
-    # third 8 ms later than the rest.
-    near=100
+    # after the click.  Each starts about 400 ms after its moment, the third 8 ms later than
+    # the rest.
     heard analysis "$(sound lighthouse1)@${moments[0]}" "$(sound stop)@${moments[1]}" \
         "$(sound lighthouse3)@${moments[2]}" "$(sound stop)@${moments[3]}" \
         "$(sound lighthouse5)@${moments[4]}"
@@ -235,8 +232,9 @@ for case in "${cases[@]}"; do
         done
         echo "$case: a sound began as each reel came to rest"
         if [[ $case == trigger ]]; then
-            share=$(sounding "$work/$case.wav" $((click_ms + paused[0])) $((click_ms + paused[1])))
-            echo "$case: the feature's pause sounds for $share % of it"
+            read -r share silences longest < <(sounding "$work/$case.wav" \
+                $((click_ms + paused[0])) $((click_ms + paused[1])))
+            echo "$case: the feature's pause sounds for $share % of it ($silences silences, the longest $longest ms)"
             ((share >= 80)) || fail "the feature's sound was not heard through the trigger's pause ($share %)"
         fi
         ;;

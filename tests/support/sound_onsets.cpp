@@ -3,16 +3,16 @@
 // milliseconds apart at the fastest reels, so a start is not told by a rise in loudness: it is
 // told by the recording matching the opening of that very sound, sample by sample.
 //
-//   sound_onsets [--click] RECORDING NEAR_MS SOUND@MS...
+//   sound_onsets [--click] RECORDING SOUND@MS...
 //
 // Every file is raw signed 16-bit little-endian stereo at 44100 Hz (the recording's format; the
 // test converts the game's sounds to it).  SOUND@MS: a sound the game asked for MS ms after the
-// click, in order.  NEAR_MS: about where the click lies in the recording, from the clocks; the
-// click's true place is looked for within two and a half seconds of it, as the place where all
-// the sounds together match best.  Prints where the click lies and where each sound starts;
-// exits 0 when every sound starts near its own moment (after halfway from the moment before,
-// before the moment after) and in order, 1 when one does not, 2 on a wrong call.  With
-// --click, only where the click lies.
+// click, in order.  Where the click lies in the recording is found first, as the place where
+// all the sounds together match best (the sound server hands the recorder what it plays in
+// pieces, so no clock says it to within a reel's stop).  Prints where the click lies and where
+// each sound starts; exits 0 when every sound starts near its own moment (after halfway from
+// the moment before, before the moment after) and in order, 1 when one does not, 2 on a wrong
+// call.  With --click, only where the click lies.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,11 +30,10 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr int kChannels = 2;
-constexpr double kOpeningMs = 25.0;   // how much of each sound's opening is matched
-constexpr double kSearchMs = 2500.0;  // how far the click may lie from where the clocks put it
-constexpr double kSlackMs = 10.0;     // how far one sound may start apart from the others' fit
-constexpr double kHeldUpMs = 100.0;   // how far a sound held up may start from the rough fit
-constexpr double kHeard = 0.6;        // the least match of a sound that started
+constexpr double kOpeningMs = 25.0;  // how much of each sound's opening is matched
+constexpr double kSlackMs = 10.0;    // how far one sound may start apart from the others' fit
+constexpr double kHeldUpMs = 100.0;  // how far a sound held up may start from the rough fit
+constexpr double kHeard = 0.6;       // the least match of a sound that started
 
 long frames(double ms) { return std::lround(ms * kRate / 1000.0); }
 double ms(long frames) { return static_cast<double>(frames) * 1000.0 / kRate; }
@@ -123,14 +122,13 @@ std::vector<double> slidingMax(const std::vector<double>& values, long half) {
 int main(int argc, char** argv) {
     const bool clickOnly = argc > 1 && std::string(argv[1]) == "--click";
     const int first = clickOnly ? 2 : 1;
-    if (argc < first + 3) {
-        std::fprintf(stderr, "usage: sound_onsets [--click] RECORDING NEAR_MS SOUND@MS...\n");
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: sound_onsets [--click] RECORDING SOUND@MS...\n");
         return 2;
     }
     const Recording recording(readRaw(argv[first]));
-    const long near = frames(std::atof(argv[first + 1]));
     std::vector<Sound> sounds;
-    for (int i = first + 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto at = arg.rfind('@');
         if (at == std::string::npos) {
@@ -158,16 +156,15 @@ int main(int argc, char** argv) {
     // counts with its best match within the slack of its moment.  A sound asked for more than
     // once (the stop of reel after reel) would match as well a reel later, so the sounds asked
     // for once settle it, unless none of them was heard.
-    const long search = frames(kSearchMs);
     const long slack = frames(kSlackMs);
     auto bestFit = [&](bool onlyOnce) {
-        std::vector<double> fit(static_cast<std::size_t>(2 * search + 1), 0.0);
+        std::vector<double> fit(static_cast<std::size_t>(recording.length()), 0.0);
         for (const Sound& sound : sounds) {
             const auto asked = std::count_if(sounds.begin(), sounds.end(),
                                              [&](const Sound& s) { return s.name == sound.name; });
             if (onlyOnce && asked > 1) continue;
-            const long start = near - search + frames(sound.moment) - slack;
-            std::vector<double> matches(static_cast<std::size_t>(2 * (search + slack) + 1));
+            const long start = frames(sound.moment) - slack;
+            std::vector<double> matches(fit.size() + static_cast<std::size_t>(2 * slack));
             for (std::size_t i = 0; i < matches.size(); ++i)
                 matches[i] = recording.match(sound, start + static_cast<long>(i));
             const std::vector<double> best = slidingMax(matches, slack);
@@ -175,7 +172,7 @@ int main(int argc, char** argv) {
                 fit[d] += best[d + static_cast<std::size_t>(slack)];
         }
         const auto best = std::max_element(fit.begin(), fit.end());
-        return std::pair{near - search + static_cast<long>(best - fit.begin()), *best};
+        return std::pair{static_cast<long>(best - fit.begin()), *best};
     };
     auto [roughClick, score] = bestFit(true);
     if (score < kHeard) roughClick = bestFit(false).first;
@@ -202,8 +199,7 @@ int main(int argc, char** argv) {
     }
     std::sort(offsets.begin(), offsets.end());
     const long click = offsets.empty() ? roughClick : offsets[offsets.size() / 2];
-    std::printf("click at %.1f ms of the recording (the clocks said %.1f ms)\n", ms(click),
-                ms(near));
+    std::printf("click at %.1f ms of the recording\n", ms(click));
     if (clickOnly) return 0;
 
     // Each sound is looked for from halfway to the moment before its own (no sound starts before
