@@ -31,8 +31,8 @@ constexpr auto kStartLimit = std::chrono::milliseconds(200);
 // How long the end waits for the library's thread to let the server go.
 constexpr auto kEndLimit = std::chrono::seconds(1);
 constexpr auto kAnswerLimit = std::chrono::seconds(2);
-// The stream asks the server for a short latency, so a sound starts whole at once; after this
-// long with nothing to play it is closed, and the server sleeps as if the game had no sound.
+// After this long with nothing to play the stream is closed, and the server sleeps as if the
+// game had no sound.
 constexpr pa_usec_t kRestUs = 2'000'000;
 
 }  // namespace
@@ -315,15 +315,16 @@ struct PulseOutput::Link {
         }
         pa_stream_set_state_callback(stream, &Link::onStreamState, this);
         pa_stream_set_write_callback(stream, &Link::onWritable, this);
-        // The server keeps what it is given (seconds of it) and starts a sound as soon as it has
-        // a frame of it; the latency is the server's own choice, as for any player.
+        // The server keeps what it is given (seconds of it), asks for more while seconds are
+        // left, and starts a sound as soon as it has a frame of it; the latency is the server's
+        // own choice, as for any player.
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(kRate * kFrameBytes / 10);
+        buffer.tlength = static_cast<std::uint32_t>(-1);
         buffer.prebuf = kFrameBytes;
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream, nullptr, &buffer, static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY), nullptr,
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_START_CORKED, nullptr,
                                        nullptr) < 0) {
             tell("no sound", pa_context_errno(context));
             dropStream();
