@@ -139,13 +139,13 @@ std::optional<Mono> mono(std::span<const std::uint8_t> image) {
 class Recorder {
 public:
     bool start(std::string& why) {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.fragsize = kPiece * 4;
         int error = 0;
         stream_ = pa_simple_new(nullptr, "sound bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                "monitor", &spec, nullptr, &buffer, &error);
+                                "monitor", &format, nullptr, &buffer, &error);
         if (stream_ == nullptr) {
             why = pa_strerror(error);
             return false;
