@@ -5,8 +5,8 @@
 # prints when each reel came to rest and when the feature's pause began and ended, from the
 # marks of the game's own sleeps), so a busy machine that shifts them shifts where they are
 # looked for too.  Each case:
-#   lose         the slowest reels: each reel's stop sound (the lighthouse's on reel 1) starts
-#                as that reel comes to rest, in order;
+#   lose         the slowest reels: a sound begins as each reel comes to rest (nearer to its
+#                rest than to its neighbours'), its stop sound or, on reel 1, its lighthouse's;
 #   trigger      the same with lighthouses on reels 1, 4 and 5, and then the feature's sound
 #                all through the two seconds the game pauses;
 #   lighthouses  the fastest reels, lighthouses on reels 1, 3 and 5: five starts tens of
@@ -14,6 +14,7 @@
 #                format), each told apart in the recording, in order;
 #   analysis     the reading of a recording itself, on recordings made here whose answer is
 #                known: five cut sounds found where they start, and one left out missed.
+# Where the click lies in the recording is found from the sounds themselves (sound_onsets).
 # The probe itself fails if anything of the game's was handled while the reels turned or the
 # game paused.
 #
