@@ -30,24 +30,10 @@ fail() {
 
 private_display_start || fail "no private X server"
 private_home "$work"
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
 # A player with credit who has never used autoplay, so AUTO PLAY first shows its notice.
-cat >"$store" <<'STORE'
-[player1]
-soundonoff=0
-reelspeed=1
-amountinvested=5000
-wager=0
-total=0
-bank=5000
-games=0
-currentplayer=Logout
-STORE
+private_player Logout machinepay=5 soundonoff=0 reelspeed=1 amountinvested=5000 bank=5000
+store=$private_store
 
-value() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { print $2 }' "$store"
-}
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -63,8 +49,8 @@ kill -TERM "$game_pid"
 private_ended "$game_pid" 2 || fail "the program did not end within 2 s of SIGTERM"
 game_pid=
 ((private_status == 0)) || fail "exit status $private_status after SIGTERM"
-[[ $(value games) == 0 ]] || fail "a spin was played after the signal: games '$(value games)'"
-bank=$(value bank) invested=$(value amountinvested) wager=$(value wager) total=$(value total)
+[[ $(private_stored games) == 0 ]] || fail "a spin was played after the signal: games '$(private_stored games)'"
+bank=$(private_stored bank) invested=$(private_stored amountinvested) wager=$(private_stored wager) total=$(private_stored total)
 ((bank == 5000 && bank == invested - wager + total)) ||
     fail "bank $bank, invested $invested, wager $wager, total $total"
 echo "closed with status 0 with the notice open: bank $bank, no spin"

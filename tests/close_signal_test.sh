@@ -32,32 +32,14 @@ cleanup() {
 private_at_exit cleanup
 
 export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+private_player Signalled machinepay=5 soundonoff=0 reelspeed=1
+store=$private_store
 lock=$XDG_CONFIG_HOME/SlotsTilvo/slots-tilvo.lock
-cat >"$store" <<'STORE'
-[player1]
-howmanyspins=0
-soundonoff=0
-machinepay=5
-winroll=0
-reelspeed=1
-amountinvested=100000
-wager=0
-total=0
-bank=100000
-games=0
-currentplayer=Signalled
-STORE
 
-# value KEY: the player's value in the store.
-value() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { print $2 }' "$store"
-}
 current_mode() { xrandr | awk '$2 ~ /\*/ { print $1 }'; }
 mode_is() { [[ $(current_mode) == "$1" ]]; }
 
-feature_under_way() { (($(value freespinsplayed || echo 0) >= 1)) 2>/dev/null; }
+feature_under_way() { (($(private_stored freespinsplayed || echo 0) >= 1)) 2>/dev/null; }
 
 # click WINDOW X Y: a player's click at client pixel X, Y of the window.
 click() {
@@ -85,8 +67,8 @@ private_wait 60 "$game_pid" mode_is 800x600 ||
 # Bet 1 Coin (630, 7665; 1530 x 630 twips below the menu bar): three lighthouses.
 click "$main" $(((630 + 765) / 15)) $((menubar + (7665 + 315) / 15))
 private_wait 120 "$game_pid" feature_under_way
-played=$(value freespinsplayed)
-awarded=$(value freespinsawarded)
+played=$(private_stored freespinsplayed)
+awarded=$(private_stored freespinsawarded)
 ((played >= 1 && awarded > played)) 2>/dev/null ||
     fail "no free spins under way: awarded '$awarded', played '$played'"
 echo "SIGTERM with $played of $awarded free spins played, the display at $(current_mode)"
@@ -102,10 +84,10 @@ if [[ -e $lock ]]; then
     flock -n -E 99 "$lock" true || fail "the lock is still held"
     grep -qx "$pid" "$lock" 2>/dev/null && fail "the lock file still names the program"
 fi
-[[ $(value freespinsawarded) == 0 && $(value freespinsplayed) == 0 ]] ||
-    fail "the feature was not banked: awarded '$(value freespinsawarded)', played '$(value freespinsplayed)'"
-bank=$(value bank) invested=$(value amountinvested) wager=$(value wager) total=$(value total)
+[[ $(private_stored freespinsawarded) == 0 && $(private_stored freespinsplayed) == 0 ]] ||
+    fail "the feature was not banked: awarded '$(private_stored freespinsawarded)', played '$(private_stored freespinsplayed)'"
+bank=$(private_stored bank) invested=$(private_stored amountinvested) wager=$(private_stored wager) total=$(private_stored total)
 ((bank == invested - wager + total)) ||
     fail "bank $bank, but invested $invested - wager $wager + total $total"
-(($(value howmanyspins) == 1)) || fail "howmanyspins is '$(value howmanyspins)'"
+(($(private_stored howmanyspins) == 1)) || fail "howmanyspins is '$(private_stored howmanyspins)'"
 echo "closed with status 0: display 1024x768, feature banked, bank $bank, total $total"

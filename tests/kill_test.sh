@@ -67,20 +67,8 @@ fi
 
 # A player with credit for thousands of spins, the fastest reels; the autoplay notice has been
 # shown, so the first press starts autoplay at once.
-cat >"$store" <<EOF
-[player1]
-howmanyspins=0
-soundonoff=$sound
-machinepay=5
-winroll=0
-reelspeed=1
-amountinvested=500000
-wager=0
-total=0
-bank=500000
-games=0
-currentplayer=Killed
-EOF
+private_player Killed soundonoff="$sound" machinepay=5 reelspeed=1 amountinvested=500000 \
+    bank=500000
 printf '[bins]\nautoplay=true\n' >"$XDG_CONFIG_HOME/SlotsTilvo/tilvoslot.conf"
 
 numbers=(howmanyspins amountinvested wager total games)

@@ -37,29 +37,11 @@ fail() {
 private_display_start || exit 77
 private_sound_start || exit 77
 private_home "$work"
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
-cat >"$store" <<'STORE'
-[player1]
-howmanyspins=0
-soundonoff=-1
-machinepay=2
-winroll=0
-reelspeed=10
-amountinvested=100000
-wager=0
-total=0
-bank=100000
-games=0
-currentplayer=Leaving
-STORE
+private_player Leaving
+store=$private_store
 
-# stored KEY: the player's value in the store now (0 when it is not there yet).
-stored() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { v = $2 } END { print v + 0 }' "$store"
-}
 module_loaded() { grep -q 'libtilvo-sound' "/proc/$game_pid/maps" 2>/dev/null; }
-spin_saved() { (($(stored games) >= 1)); }
+spin_saved() { (($(private_stored games 0) >= 1)); }
 # A save writes a new file and renames it over the store.  Its inode number alone may be one the
 # file system gives again, so a save is known by the file and the time it was written.
 written() { stat -c '%i %y' "$store" 2>/dev/null; }
@@ -92,8 +74,8 @@ private_ended "$game_pid" 2 ||
 game_pid=
 ((private_status == 0)) || fail "the program ended with status $private_status"
 
-invested=$(stored amountinvested) wager=$(stored wager) total=$(stored total) bank=$(stored bank)
-(($(stored games) == 1)) || fail "one spin played, the store counts $(stored games)"
+invested=$(private_stored amountinvested 0) wager=$(private_stored wager 0) total=$(private_stored total 0) bank=$(private_stored bank 0)
+(($(private_stored games 0) == 1)) || fail "one spin played, the store counts $(private_stored games 0)"
 ((bank == invested - wager + total)) ||
     fail "bank $bank, but invested $invested - wager $wager + total $total"
 echo "with the sound server stopped, the $way exit saved the profile (bank $bank) and ended with status 0"

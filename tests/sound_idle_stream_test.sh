@@ -31,22 +31,8 @@ fail() {
 private_display_start || exit 77
 private_sound_start || exit 77
 private_home "$work"
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
-cat >"$store" <<'STORE'
-[player1]
-howmanyspins=0
-soundonoff=-1
-machinepay=2
-winroll=0
-reelspeed=10
-amountinvested=100000
-wager=0
-total=0
-bank=100000
-games=0
-currentplayer=Waiting
-STORE
+private_player Waiting
+store=$private_store
 
 # The server's output from before the game starts, at its own rate: 16-bit stereo, 44.1 kHz.
 parec --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 -d tilvo_test.monitor \
@@ -71,10 +57,7 @@ game_streams() {
         /application\.process\.id = / { id = $3; gsub(/"/, "", id); if (id == pid) print corked }
     ' "$work/inputs"
 }
-stored() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { v = $2 } END { print v + 0 }' "$store"
-}
-spin_saved() { (($(stored games) >= 1)); }
+spin_saved() { (($(private_stored games 0) >= 1)); }
 
 "$game" >"$work/game.log" 2>&1 &
 game_pid=$!

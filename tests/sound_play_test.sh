@@ -46,22 +46,8 @@ fail() {
 private_display_start || exit 77
 private_sound_start || exit 77
 private_home "$work"
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
-cat >"$store" <<'EOF2'
-[player1]
-howmanyspins=0
-soundonoff=-1
-machinepay=2
-winroll=0
-reelspeed=10
-amountinvested=100000
-wager=0
-total=0
-bank=100000
-games=0
-currentplayer=Hurried
-EOF2
+private_player Hurried
+store=$private_store
 
 # Starts the program and waits for its machine to show; sets game_pid and wid.
 start_game() {
@@ -96,10 +82,6 @@ gamble_shown() {
         NR > 3 && $2 > $1 + 30 && $2 > $3 + 10 { felt++ }
         END { exit !(dark == 3 && felt == 2) }'
 }
-# stored KEY: the player's value in the store now (0 when it is not there yet).
-stored() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { v = $2 } END { print v + 0 }' "$store"
-}
 about_window() { xdotool search --onlyvisible --name '^About' 2>/dev/null | head -n 1; }
 
 about_shown() { [[ -n $(about_window) ]]; }
@@ -108,7 +90,7 @@ gamble_gone() { ! gamble_shown; }
 # waitfor SECONDS COMMAND...: whether COMMAND succeeds within SECONDS while the game runs; the
 # limits only catch a game that hangs.
 waitfor() { private_wait "$1" "$game_pid" "${@:2}"; }
-spin_saved() { (($(stored games) >= spin)); }
+spin_saved() { (($(private_stored games 0) >= spin)); }
 
 # Whether the game's thread is in one of its sleeps now, by the wait the kernel names for it.
 # Outside a spin's animation (and a feature's pauses) the game never sleeps: it waits for
@@ -171,7 +153,7 @@ start_game
 waitfor "$hang_s" module_loaded || fail "the audio module was not loaded for a player with sound on"
 in_time=0
 for ((spin = 1; spin <= spins; spin++)); do
-    total_before=$(stored total)
+    total_before=$(private_stored total 0)
     give_up=$((SECONDS + hang_s))
     bet1
     if [[ -n $see_sleeps ]]; then
@@ -191,7 +173,7 @@ for ((spin = 1; spin <= spins; spin++)); do
     else
         watch_until_saved gamble_shown "the gamble"
     fi
-    (($(stored howmanyspins) == 0)) ||
+    (($(private_stored howmanyspins 0) == 0)) ||
         fail "spin $spin started a free-spin feature: the seeded spins have changed, choose another seed"
     # The click waited for the reels and is taken now: put away what it opened, as the player
     # would, with the mouse.
@@ -214,7 +196,7 @@ for ((spin = 1; spin <= spins; spin++)); do
             take_win
             waitfor "$hang_s" gamble_gone || fail "spin $spin: the gamble did not close by its take-win button"
         else
-            (($(stored total) > total_before)) && fail "spin $spin: the spin won, but the click on DOUBLE UP was lost"
+            (($(private_stored total 0) > total_before)) && fail "spin $spin: the spin won, but the click on DOUBLE UP was lost"
             opened=nothing
         fi
     fi
@@ -227,9 +209,9 @@ private_ended "$game_pid" "$hang_s" || fail "the game did not end by its Exit me
 game_pid=
 ((private_status == 0)) || fail "the game ended with status $private_status"
 
-invested=$(stored amountinvested) wager=$(stored wager) total=$(stored total) bank=$(stored bank)
+invested=$(private_stored amountinvested 0) wager=$(private_stored wager 0) total=$(private_stored total 0) bank=$(private_stored bank 0)
 expected=$((invested - wager + total))
-(($(stored games) == spins)) || fail "$spins spins played, the store counts $(stored games)"
+(($(private_stored games 0) == spins)) || fail "$spins spins played, the store counts $(private_stored games 0)"
 ((bank == expected)) ||
     fail "bank $bank, but invested $invested - wager $wager + total $total = $expected"
 echo "sound_play_test: $spins spins with sound on, $in_time clicks while the reels turned; bank $bank, the money balances"

@@ -59,16 +59,16 @@ mkdir -p "$folder"
 # program keeps in the shared folders.
 marker="Copy check $$ $RANDOM$RANDOM"
 entries=100000
+private_player "$marker" soundonoff=0 machinepay=5 reelspeed=1 amountinvested=500000 bank=500000
 {
-    printf '[player1]\nhowmanyspins=0\nsoundonoff=0\nmachinepay=5\nwinroll=0\nreelspeed=1\n'
-    printf 'amountinvested=500000\nwager=0\ntotal=0\nbank=500000\ngames=0\ncurrentplayer=%s\n\n' "$marker"
+    echo
     # A logbook kept by hand beside the profiles: 8 MB the game must keep and never copy out.
     awk -v n="$entries" 'BEGIN {
         print "[logbook]"
         for (i = 1; i <= n; i++)
             printf "entry%06d=fair winds and a following sea, all hands on deck, course set %06d\n", i, i
     }'
-} >"$store"
+} >>"$store"
 size=$(stat -c %s "$store")
 ((size > 8000000)) || fail "the store is only $size bytes"
 
@@ -88,10 +88,6 @@ check_no_copy() {
     [[ -z $found ]] || fail "run $run ($1): left outside the store's folder: $found"
 }
 
-# What the store says of player 1 (the section's lines as written, unescaped text is enough).
-stored() {
-    awk -F= -v key="$1" '/^\[/ { section = $0 } section == "[player1]" && $1 == key { print substr($0, length(key) + 2) }' "$store"
-}
 
 # The CREDIT +25 button: 9810, 7665 twips on the client area, 1530 x 630, at 15 twips a
 # pixel; the client area (12210 x 9030 twips) lies below the menu bar.
@@ -154,11 +150,11 @@ echo "run $run: $when; nothing left outside the store's folder"
 
 # A last start removes the writes the kills left beside the store, saves a credit and closes.
 ((run++))
-invested=$(stored amountinvested)
+invested=$(private_stored amountinvested)
 start_game
 wait_machine
 click_credit
-saved() { [[ $(stored amountinvested) == $((invested + 25)) ]]; }
+saved() { [[ $(private_stored amountinvested) == $((invested + 25)) ]]; }
 private_wait 60 "$game_pid" saved || fail "run $run: the CREDIT click was not saved"
 kill -TERM "$game_pid"
 private_ended "$game_pid" 60 || fail "run $run: SIGTERM did not end the game"
@@ -167,7 +163,7 @@ game_pid=
 check_no_copy "closed"
 left=$(find "$folder" -name 'sailing.conf.*.new')
 [[ -z $left ]] || fail "writes left beside the store after a start: $left"
-[[ $(stored currentplayer) == "$marker" ]] || fail "the player's name is '$(stored currentplayer)'"
+[[ $(private_stored currentplayer) == "$marker" ]] || fail "the player's name is '$(private_stored currentplayer)'"
 kept=$(grep -c '^entry[0-9]*=' "$store")
 ((kept == entries)) || fail "the store keeps $kept of the $entries lines of its logbook"
 echo "store_copies_test: $kills kills at random moments and one at the first sign of a copy in $((SECONDS - started)) s; nothing of the $size-byte store was left outside its folder"

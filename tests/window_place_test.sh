@@ -32,17 +32,12 @@ fail() {
 private_wm_start || fail "no window manager"
 
 export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
-printf '[player1]\nbank=5000\namountinvested=5000\nsoundonoff=0\nreelspeed=1\nwinroll=0\ncurrentplayer=Mover\n' \
-    >"$store"
+private_player Mover machinepay=5 soundonoff=0 reelspeed=1 amountinvested=5000 bank=5000
+store=$private_store
 
-value() {
-    awk -F= -v key="$1" '/^\[/ { in1 = ($0 == "[player1]") } in1 && $1 == key { print $2 }' "$store"
-}
 current_mode() { xrandr | awk '$2 ~ /\*/ { print $1 }'; }
 mode_is() { [[ $(current_mode) == "$1" ]]; }
-spun() { [[ $(value games) == 1 ]]; }
+spun() { [[ $(private_stored games) == 1 ]]; }
 
 # The window manager's frame round the machine: its left and top edges, once it is framed.
 framed() {

@@ -17,28 +17,11 @@ if ! [[ $runs =~ ^[0-9]+$ ]] || ((runs < 1)); then
     echo "usage: bash bench/sound/long_sound.sh [RUNS [RESOURCE_ID_...]]" >&2
     exit 2
 fi
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-probe=$root/build/default/src/slots-tilvo-sound-probe
-bench=$root/build/default/src/slots-tilvo-sound-bench
-for binary in "$probe" "$bench"; do
-    if [[ ! -x $binary ]]; then
-        echo "long_sound.sh: $binary is missing; build first: cmake --preset default && cmake --build --preset default" >&2
-        exit 1
-    fi
-done
-for tool in pulseaudio pactl paplay; do
-    command -v "$tool" >/dev/null || {
-        echo "long_sound.sh: needs $tool (apt packages pulseaudio pulseaudio-utils)" >&2
-        exit 1
-    }
-done
-
-source "$root/tests/support/private_display.sh"
-work=$(mktemp -d)
-private_at_exit 'rm -rf "$work"'
-private_sound_start || exit 1
-private_home "$work"
-export QT_QPA_PLATFORM=offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+probe=$sound_build/slots-tilvo-sound-probe
+bench=$sound_build/slots-tilvo-sound-bench
+sound_need long_sound.sh "$probe" "$bench" pulseaudio pactl paplay
+sound_server
 "$probe" write "$sound" "$work/sound.wav"
 
 # "cpu_ms switches" from a line `cpu_ms=<ms> switches=<n>` among what a command printed.

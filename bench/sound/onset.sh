@@ -19,25 +19,10 @@ if ! [[ $trials =~ ^[0-9]+$ ]] || ((trials < 1)); then
     echo "usage: bash bench/sound/onset.sh [TRIALS [RESOURCE_ID_...]]" >&2
     exit 2
 fi
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-bench=$root/build/default/src/slots-tilvo-sound-bench
-if [[ ! -x $bench ]]; then
-    echo "onset.sh: $bench is missing; build first: cmake --preset default && cmake --build --preset default" >&2
-    exit 1
-fi
-for tool in pulseaudio pactl paplay; do
-    command -v "$tool" >/dev/null || {
-        echo "onset.sh: needs $tool (apt packages pulseaudio pulseaudio-utils)" >&2
-        exit 1
-    }
-done
-
-source "$root/tests/support/private_display.sh"
-work=$(mktemp -d)
-private_at_exit 'rm -rf "$work"'
-private_sound_start || exit 1
-private_home "$work"
-export QT_QPA_PLATFORM=offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench=$sound_build/slots-tilvo-sound-bench
+sound_need onset.sh "$bench" pulseaudio pactl paplay
+sound_server
 line=$("$bench" onset "$sound" "$trials")
 if ! [[ $line =~ ^game_ms=(-?[0-9.]+)\ paplay_ms=(-?[0-9.]+)$ ]]; then
     echo "onset.sh: unexpected output: $line" >&2

@@ -21,18 +21,9 @@ if ! [[ $runs =~ ^[0-9]+$ && $seconds =~ ^[0-9]+$ ]] || ((runs < 1 || seconds < 
     echo "usage: bash bench/sound/server_cpu.sh [RUNS [SECONDS]]" >&2
     exit 2
 fi
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-game=$root/build/default/src/slots-tilvo
-if [[ ! -x $game ]]; then
-    echo "server_cpu.sh: $game is missing; build first: cmake --preset default && cmake --build --preset default" >&2
-    exit 1
-fi
-for tool in Xvfb pulseaudio pactl; do
-    command -v "$tool" >/dev/null || {
-        echo "server_cpu.sh: needs $tool (apt packages xvfb pulseaudio pulseaudio-utils)" >&2
-        exit 1
-    }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+game=$sound_build/slots-tilvo
+sound_need server_cpu.sh "$game" Xvfb pulseaudio pactl
 
 # run time (ms) and context switches of every thread of a process so far.
 process_cost() {
@@ -59,15 +50,14 @@ measure_once() {
     local with=$1
     (
         set +e
-        source "$root/tests/support/private_display.sh"
+        source "$sound_root/tests/support/private_display.sh"
         work=$(mktemp -d)
         private_at_exit 'rm -rf "$work"'
         private_display_start >&2 || exit 1
         private_sound_start >&2 || exit 1
         if [[ $with == game ]]; then
             private_home "$work"
-            mkdir -p "$XDG_CONFIG_HOME/SlotsTilvo"
-            printf '[player1]\nsoundonoff=-1\ncurrentplayer=Bench\n' >"$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf"
+            private_player Bench
             "$game" >"$work/game.log" 2>&1 &
             game_pid=$!
             private_at_exit 'kill "$game_pid" 2>/dev/null; private_ended "$game_pid" 30 || kill -9 "$game_pid"'

@@ -20,6 +20,13 @@
 #       the windows, places those that ask for no place of their own, and moves them when told
 #       to.  True once it manages the screen; returns 1 with the reason on standard error where
 #       it cannot start; stopped at exit.
+#   private_player NAME [KEY=VALUE...]
+#       writes the player store of this home ($XDG_CONFIG_HOME/SlotsTilvo/sailing.conf, in
+#       private_store) with slot 1 held by NAME: sound on, payout level 2, win counter off, the
+#       slowest reels, a credit of 100000 all put in and nothing played; each KEY=VALUE changes
+#       one of these
+#   private_stored KEY [DEFAULT]       # prints player 1's KEY in the store now, or DEFAULT (empty
+#                                      # unless given) while it is not there
 #   private_sound_start || exit 77
 #       starts PulseAudio whose only output is the null sink "tilvo_test" (the default sink;
 #       record it from "tilvo_test.monitor") and exports PULSE_SERVER, which is all its
@@ -209,6 +216,31 @@ private_wm_start() {
 }
 private_wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+private_player() {
+    local name=$1 pair key
+    shift
+    local -A value=([howmanyspins]=0 [soundonoff]=-1 [machinepay]=2 [winroll]=0 [reelspeed]=10
+        [amountinvested]=100000 [wager]=0 [total]=0 [bank]=100000 [games]=0)
+    for pair in "$@"; do value[${pair%%=*}]=${pair#*=}; done
+    private_store=$XDG_CONFIG_HOME/SlotsTilvo/sailing.conf
+    mkdir -p "${private_store%/*}"
+    {
+        echo '[player1]'
+        for key in howmanyspins soundonoff machinepay winroll reelspeed amountinvested wager \
+            total bank games; do
+            echo "$key=${value[$key]}"
+        done
+        echo "currentplayer=$name"
+    } >"$private_store"
+}
+
+private_stored() {
+    awk -F= -v key="$1" -v none="${2:-}" '
+        /^\[/ { in1 = ($0 == "[player1]") }
+        in1 && $1 == key { v = substr($0, length(key) + 2); found = 1 }
+        END { print found ? v : none }' "$private_store"
 }
 
 private_sound_start() {
