@@ -20,16 +20,7 @@ fail() {
     exit 1
 }
 
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill -9 "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-private_at_exit cleanup
+private_work
 
 export XDG_CONFIG_HOME=$work/config
 private_player Signalled machinepay=5 soundonoff=0 reelspeed=1

@@ -33,16 +33,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 command -v xdotool >/dev/null || fail "needs xdotool (scripts/test installs it)"
 
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill -9 "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-private_at_exit cleanup
+private_work
 
 if ! private_display_start; then
     echo "store_copies_test: skipped, Xvfb did not start" >&2

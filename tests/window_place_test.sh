@@ -12,16 +12,7 @@ game=${1:?usage: window_place_test.sh PROGRAM}
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
 private_need xdotool xprop xwininfo openbox
 
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill -9 "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-private_at_exit cleanup
+private_work
 
 fail() {
     echo "FAIL: $*" >&2

@@ -3,6 +3,9 @@
 #
 #   source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"   # from tests/
 #   private_need Xvfb xdotool          # exits 77 (skipped) unless every tool is installed
+#   private_work                       # makes the test's folder $work, removed at exit; a
+#                                      # program whose id is then put in game_pid is killed
+#                                      # (SIGKILL) and waited for at exit
 #   private_at_exit 'rm -rf "$work"'   # runs at exit, last registered first; do not set your
 #                                      # own EXIT trap (this file owns it; INT and TERM exit 130)
 #   private_display_start [SCREEN [MODE...]] || exit 77
@@ -71,6 +74,12 @@ trap 'exit 130' INT TERM
 
 private_at_exit() {
     private_exit_actions+=("$1")
+}
+
+private_work() {
+    work=$(mktemp -d)
+    game_pid=
+    private_at_exit 'if [[ -n $game_pid ]]; then kill -9 "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi; rm -rf "$work"'
 }
 
 private_alive() {
