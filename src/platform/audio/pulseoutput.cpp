@@ -132,7 +132,10 @@ struct PulseOutput::Link {
 
     // Hands the server the start of a sound, corked; it is uncorked once the server answers.
     void begin(const Request& request) {
-        if (Clock::now() - request.asked > kStartLimit) return;
+        if (Clock::now() - request.asked > kStartLimit) {
+            rest();  // its moment has passed: the stream falls silent as after a sound
+            return;
+        }
         reader = FrameReader(*request.wave, request.loop, kRate);
         askedAt = request.asked;
         lengthUs = static_cast<std::int64_t>(reader.length()) * 1'000'000 / kRate;
