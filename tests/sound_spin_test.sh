@@ -57,7 +57,9 @@ recorded_ms() { echo $((($(stat -c %s "$1" 2>/dev/null || echo 44) - 44) * 1000 
 record() {
     local name=$1 wav=$work/$1.wav rec held
     rm -rf "$XDG_CONFIG_HOME/SlotsTilvo"
-    parec --latency-msec=20 -d tilvo_test.monitor --file-format=wav "$wav" &
+    # The shorter the recorder's latency, the less of a sound's opening the server's rewind to
+    # start it at once takes from the monitor (see sound_onsets).
+    parec --latency-msec=5 -d tilvo_test.monitor --file-format=wav "$wav" &
     rec=$!
     private_at_exit "kill $rec 2>/dev/null"
     has_begun() { (($(recorded_ms "$wav") > 20)); }
@@ -137,23 +139,26 @@ begins() {
 }
 
 # A recording made here from the game's sounds, each cut by the next as the game cuts them,
-# with a latency, an uneven delay of each, another resampling, a softer level and some noise:
-# the reading must find each start where it was put, and miss the one left out.
+# with a latency, an uneven delay of each, another resampling, a softer level and some noise,
+# and the second stop's first 7 ms lost as a rewind loses them (the sound before it plays on
+# for those 7 ms): the reading must find each start where it was put, that loss too, and miss
+# the one left out.
 analysis() {
     local take=$work/take.raw offsets=(0 40 85 120 175) moments=(100 137 176 218 276) missing=$1
-    piece() { sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$1" -t raw - trim 0 "$2"; }
+    # piece SOUND FROM TO: the sound from FROM to TO seconds into it.
+    piece() { sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$1" -t raw - trim "$2" "=$3"; }
     {
         sox -n -t raw -e signed-integer -b 16 -c 2 -r 44100 - trim 0 0.5
-        piece "$(sound lighthouse1)" 0.040
-        piece "$(sound stop)" 0.045
+        piece "$(sound lighthouse1)" 0 0.040
+        piece "$(sound stop)" 0 0.045
         if [[ $missing == lighthouse3 ]]; then
             # The stop before it plays on instead.
-            sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$(sound stop)" -t raw - trim 0.045 0.035
+            piece "$(sound stop)" 0.045 0.087
         else
-            piece "$(sound lighthouse3)" 0.035
+            piece "$(sound lighthouse3)" 0 0.042
         fi
-        piece "$(sound stop)" 0.055
-        piece "$(sound lighthouse5)" 0.33
+        piece "$(sound stop)" 0.007 0.055
+        piece "$(sound lighthouse5)" 0 0.33
         sox -n -t raw -e signed-integer -b 16 -c 2 -r 44100 - trim 0 1.5
     } >"$take"
     sox -t raw -e signed-integer -b 16 -c 2 -r 44100 "$take" -t raw "$work/soft.raw" \
@@ -184,6 +189,10 @@ analysis() {
             'BEGIN { d = f + c - want; if (d < 0) d = -d; exit !(d < 1.5) }' ||
             fail "analysis: sound $((i + 1)) found $found ms after a click at $click ms, put at $((500 + offsets[i])) ms"
     done
+    local lost
+    lost=$(sed -n 's/^sound 4 .*its first \([0-9]*\) ms not recorded.*/\1/p' "$work/analysis.onsets")
+    ((${lost:-0} >= 6 && lost <= 8)) ||
+        fail "analysis: the second stop's first 7 ms, lost, were read as ${lost:-0} ms lost"
 }
 
 for case in "${cases[@]}"; do

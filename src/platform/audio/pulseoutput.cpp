@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFrameBytes = 4;  // 16-bit stereo
 // What the stream is handed at a time: seconds, so a busy machine never starves it.
 constexpr std::size_t kPieceFrames = 2 * PulseOutput::kRate;
+// What a new sound is started with: short, so that making it is quick and the sound starts at
+// once; the rest follows as soon as the server has taken it up, long before this has played.
+constexpr std::size_t kOpeningFrames = PulseOutput::kRate / 4;
 // A sound the server has not taken up this long after it was asked for is dropped: played
 // later, it would belong to another moment of the game.
 constexpr auto kStartLimit = std::chrono::milliseconds(200);
@@ -76,6 +79,7 @@ struct PulseOutput::Link {
     // too rather than left to wait for an answer that never comes.
     pa_operation* draining = nullptr;
     pa_time_event* resting = nullptr;  // closes the stream after a spell of silence
+    pa_time_event* topping = nullptr;  // hands a sound just started the seconds after its opening
     bool told = false;                 // a failure was told on standard error
 
     void tell(const char* what, int error) {
@@ -112,6 +116,7 @@ struct PulseOutput::Link {
         ++serial;
         forgetDrain();
         cancelRest();
+        cancelTopUp();
         sounding = written = started = false;
         startIndex.reset();
         waiting.reset();
@@ -130,7 +135,8 @@ struct PulseOutput::Link {
         connect();
     }
 
-    // Hands the server the start of a sound, corked; it is uncorked once the server answers.
+    // Hands the server the opening of a sound, corked; it is uncorked once the server answers,
+    // and then given seconds more.
     void begin(const Request& request) {
         if (Clock::now() - request.asked > kStartLimit) {
             rest();  // its moment has passed: the stream falls silent as after a sound
@@ -140,7 +146,7 @@ struct PulseOutput::Link {
         askedAt = request.asked;
         lengthUs = static_cast<std::int64_t>(reader.length()) * 1'000'000 / kRate;
         sounding = true;
-        fill(kPieceFrames * kFrameBytes);
+        fill(kOpeningFrames * kFrameBytes);
         starts.push_back(serial);
         release(pa_stream_update_timing_info(stream, &Link::onStartAnswered, this));
     }
@@ -165,11 +171,29 @@ struct PulseOutput::Link {
         link.started = true;
         release(pa_stream_cork(s, 0, nullptr, nullptr));
         if (link.written) link.drain();
+        else link.topUpSoon();
     }
 
-    // Writes up to `bytes` of the sound (at least a piece) into the stream.
+    // The library sends what it is asked to only once the callback in hand returns, so the rest
+    // of a sound is made on the loop's next turn: making seconds of it first would hold up the
+    // start.
+    void topUpSoon() {
+        cancelTopUp();
+        if (context != nullptr)
+            topping = pa_context_rttime_new(context, pa_rtclock_now(), &Link::onTopUp, this);
+    }
+    void cancelTopUp() {
+        if (topping != nullptr) api->time_free(std::exchange(topping, nullptr));
+    }
+    static void onTopUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto& link = *static_cast<Link*>(self);
+        link.cancelTopUp();
+        if (link.started) link.fill(kPieceFrames * kFrameBytes);
+    }
+
+    // Writes up to `bytes` of the sound into the stream.
     void fill(std::size_t bytes) {
-        std::size_t left = std::max(bytes, kPieceFrames * kFrameBytes);
+        std::size_t left = bytes;
         while (sounding && !written && left >= kFrameBytes) {
             void* data = nullptr;
             std::size_t size = left;
@@ -194,8 +218,11 @@ struct PulseOutput::Link {
         }
     }
 
+    // The server asks for more: seconds more, once the sound has started (before, the opening
+    // is all it needs, and making more would hold up the start).
     static void onWritable(pa_stream*, std::size_t bytes, void* self) {
-        static_cast<Link*>(self)->fill(bytes);
+        auto& link = *static_cast<Link*>(self);
+        if (link.started) link.fill(std::max(bytes, kPieceFrames * kFrameBytes));
     }
 
     // Once a plain sound has played out, the stream is corked: silence costs nothing.
@@ -351,6 +378,7 @@ struct PulseOutput::Link {
     void dropStream() {
         if (stream == nullptr) return;
         forgetDrain();
+        cancelTopUp();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
@@ -362,6 +390,7 @@ struct PulseOutput::Link {
 
     void drop() {
         cancelRest();
+        cancelTopUp();
         dropStream();
         if (context == nullptr) return;
         pa_context_set_state_callback(context, nullptr, nullptr);
