@@ -10,9 +10,10 @@
 // click, in order.  Where the click lies in the recording is found first, as the place where
 // all the sounds together match best (the sound server hands the recorder what it plays in
 // pieces, so no clock says it to within a reel's stop).  Prints where the click lies and where
-// each sound starts; exits 0 when every sound starts within a tenth of a second of its own
-// moment and after the one before it, 1 when one does not, 2 on a wrong call.  With --click,
-// only where the click lies.
+// each sound starts; exits 0 when every sound starts between a tenth of a second before its
+// own moment and a fifth after it, and after the one before it, 1 when one does not, 2 on a
+// wrong call.  A sound the game itself cut by the next one too soon to be told apart is named
+// and not looked for.  With --click, only where the click lies.
 //
 // A sound the recording holds without its first few milliseconds still started: the server
 // starts a new sound at once by rewinding its output over what it had already mixed, and a
