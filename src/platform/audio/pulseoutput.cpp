@@ -78,8 +78,29 @@ struct PulseOutput::Link {
     // and a later drain takes the earlier one's place there, so an earlier one is forgotten here
     // too rather than left to wait for an answer that never comes.
     pa_operation* draining = nullptr;
-    pa_time_event* resting = nullptr;  // closes the stream after a spell of silence
-    pa_time_event* topping = nullptr;  // hands a sound just started the seconds after its opening
+    // A call on the library's thread a while from now; setting it again moves it.
+    struct Alarm {
+        Link* link;
+        void (Link::*rings)();
+        pa_time_event* event = nullptr;
+
+        void set(pa_usec_t after) {
+            clear();
+            if (link->context != nullptr)
+                event = pa_context_rttime_new(link->context, pa_rtclock_now() + after,
+                                              &Alarm::onTime, this);
+        }
+        void clear() {
+            if (event != nullptr) link->api->time_free(std::exchange(event, nullptr));
+        }
+        static void onTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto& alarm = *static_cast<Alarm*>(self);
+            alarm.clear();
+            (alarm.link->*alarm.rings)();
+        }
+    };
+    Alarm resting{this, &Link::rested};  // closes the stream after a spell of silence
+    Alarm topping{this, &Link::topUp};   // hands a sound just started the seconds after its opening
     bool told = false;                 // a failure was told on standard error
 
     void tell(const char* what, int error) {
@@ -115,8 +136,8 @@ struct PulseOutput::Link {
     void carryOut(const Request& request) {
         ++serial;
         forgetDrain();
-        cancelRest();
-        cancelTopUp();
+        resting.clear();
+        topping.clear();
         sounding = written = started = false;
         startIndex.reset();
         waiting.reset();
@@ -171,24 +192,14 @@ struct PulseOutput::Link {
         link.started = true;
         release(pa_stream_cork(s, 0, nullptr, nullptr));
         if (link.written) link.drain();
-        else link.topUpSoon();
+        else link.topping.set(0);
     }
 
     // The library sends what it is asked to only once the callback in hand returns, so the rest
     // of a sound is made on the loop's next turn: making seconds of it first would hold up the
     // start.
-    void topUpSoon() {
-        cancelTopUp();
-        if (context != nullptr)
-            topping = pa_context_rttime_new(context, pa_rtclock_now(), &Link::onTopUp, this);
-    }
-    void cancelTopUp() {
-        if (topping != nullptr) api->time_free(std::exchange(topping, nullptr));
-    }
-    static void onTopUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto& link = *static_cast<Link*>(self);
-        link.cancelTopUp();
-        if (link.started) link.fill(kPieceFrames * kFrameBytes);
+    void topUp() {
+        if (started) fill(kPieceFrames * kFrameBytes);
     }
 
     // Writes up to `bytes` of the sound into the stream.
@@ -246,19 +257,9 @@ struct PulseOutput::Link {
     }
 
     // Nothing plays: the stream is closed once the silence has lasted a while.
-    void rest() {
-        cancelRest();
-        if (context != nullptr)
-            resting =
-                pa_context_rttime_new(context, pa_rtclock_now() + kRestUs, &Link::onRested, this);
-    }
-    void cancelRest() {
-        if (resting != nullptr) api->time_free(std::exchange(resting, nullptr));
-    }
-    static void onRested(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto& link = *static_cast<Link*>(self);
-        link.cancelRest();
-        if (!link.sounding && !link.waiting) link.dropStream();
+    void rest() { resting.set(kRestUs); }
+    void rested() {
+        if (!sounding && !waiting) dropStream();
     }
 
     // --- how far the sound has played (for tests) --------------------------------------
@@ -378,7 +379,7 @@ struct PulseOutput::Link {
     void dropStream() {
         if (stream == nullptr) return;
         forgetDrain();
-        cancelTopUp();
+        topping.clear();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
@@ -389,8 +390,8 @@ struct PulseOutput::Link {
     }
 
     void drop() {
-        cancelRest();
-        cancelTopUp();
+        resting.clear();
+        topping.clear();
         dropStream();
         if (context == nullptr) return;
         pa_context_set_state_callback(context, nullptr, nullptr);
