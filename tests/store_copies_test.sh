@@ -27,18 +27,12 @@ fail() {
 
 [[ -x $game ]] || fail "no program at $game"
 source "$(dirname "${BASH_SOURCE[0]}")/support/private_display.sh"
-if ! command -v Xvfb >/dev/null; then
-    echo "store_copies_test: skipped, Xvfb is not installed" >&2
-    exit 77
-fi
+private_need Xvfb
 command -v xdotool >/dev/null || fail "needs xdotool (scripts/test installs it)"
 
 private_work
 
-if ! private_display_start; then
-    echo "store_copies_test: skipped, Xvfb did not start" >&2
-    exit 77
-fi
+private_display_start || exit 77  # says why
 private_home "$work"
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
